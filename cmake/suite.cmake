@@ -31,16 +31,21 @@ function(gs_unit_test name)
                        PROPERTIES TIMEOUT 300)
 endfunction()
 
-# gs_e2e_cases(<program> <folder>)
+# gs_e2e_cases(<program> <folder> [<bin-folder>])
 #   Every sub-folder of <folder> is one end-to-end case, run by e2e_runner (see
-#   common/testing/e2e_runner.cpp for the layout of a case folder).
+#   common/testing/e2e_runner.cpp for the layout of a case folder). Programs are taken from
+#   <bin-folder>, by default the build's bin/.
 function(gs_e2e_cases program folder)
+  set(bin ${CMAKE_BINARY_DIR}/bin)
+  if(ARGC GREATER 2)
+    set(bin ${ARGV2})
+  endif()
   file(GLOB cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${folder}/*)
   foreach(case ${cases})
     if(IS_DIRECTORY ${case})
       get_filename_component(case_name ${case} NAME)
       add_test(NAME e2e.${program}.${case_name}
-               COMMAND e2e_runner ${CMAKE_BINARY_DIR}/bin ${program} ${case})
+               COMMAND e2e_runner ${bin} ${program} ${case})
       set_tests_properties(e2e.${program}.${case_name} PROPERTIES TIMEOUT 300)
     endif()
   endforeach()

@@ -1,0 +1,53 @@
+// Column data files: a title line, the number of variables n, n name lines, then one record of
+// n values per line (read free-form), and the headers of result files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/format.h"
+#include "common/freeform.h"
+#include "common/textinput.h"
+#include "common/textoutput.h"
+
+namespace gs {
+
+// A record buffer sized from the file's own count, so that a file with any number of
+// variables is read without overflowing a fixed buffer.
+template <class T>
+class Record {
+ public:
+  explicit Record(int nvar) : values_(static_cast<std::size_t>(nvar > 0 ? nvar : 0)) {}
+  // One free-form read of the n values of a record.
+  ReadStatus read(TextInput& in) { return read_values(in, values_.data(), values_.size()); }
+  // Reads only the first `count` values (a reader that needs nothing past a column).
+  ReadStatus read_first(TextInput& in, int count) {
+    return read_values(in, values_.data(), static_cast<std::size_t>(count));
+  }
+  // The value of a column, numbered from 1.
+  T operator[](int column) const { return values_[static_cast<std::size_t>(column - 1)]; }
+  int size() const { return static_cast<int>(values_.size()); }
+  T* data() { return values_.data(); }
+
+ private:
+  std::vector<T> values_;
+};
+
+// Stops with " ERROR: column c is outside 1..n in file name" when c is not a column of the file.
+void require_column(int column, int nvar, const std::string& file);
+
+// The run-time failure of a read that the program has no branch for, naming the file and line.
+[[noreturn]] void fail_read(const TextInput& in, ReadStatus status);
+
+// Turns a failed read that the program has no branch for into a run-time failure.
+inline void expect_read(const TextInput& in, ReadStatus status) {
+  if (status != ReadStatus::ok) fail_read(in, status);
+}
+
+// Result-file header written free-form: the title, the count text, one line per column name.
+// Each line gets the free-form record's leading blank.
+void write_free_header(TextOutput& out, std::string_view title, std::string_view count,
+                       const std::vector<std::string>& names);
+
+}  // namespace gs

@@ -1,0 +1,36 @@
+// File names read from parameter lines.
+//
+// A name field is a fixed-length text padded with blanks; the name is the field without its
+// trailing blanks. Only the space counts as a blank here (a tab is an ordinary character).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gs {
+
+// Drops leading blanks and cuts the field after its first blank-delimited word.
+void clean_file_name(std::string& field, int len);
+
+// Cuts the field at its first double blank, then at a "-fi" mark, then at a backslash followed
+// by "fi" (the mark goes with the cut). Leading blanks stay.
+void trim_file_name(std::string& field, int len);
+
+// Position of the last non-blank among the first n characters (0 when all are blank).
+int trimmed_length(std::string_view text, int n);
+
+// The name held by a field: the field without its trailing blanks.
+std::string field_name(std::string_view field);
+
+// A field of `len` characters holding `text` (cut or blank-padded).
+std::string make_field(std::string_view text, int len);
+
+// True when the two names designate the same existing file (an output that would replace an
+// input). A name that does not exist yet designates no existing file.
+bool same_file(const std::string& a, const std::string& b);
+
+// Stops the run with a clear message when the output name designates one of the inputs;
+// called before the output is created.
+void refuse_output_over_input(const std::string& output, const std::string& input);
+
+}  // namespace gs

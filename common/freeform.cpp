@@ -1,0 +1,245 @@
+#include "common/freeform.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace gs {
+namespace {
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool ends_item(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+template <class T>
+bool parse_real_t(std::string_view text, T& value) {
+  const char* p = text.data();
+  const char* const e = p + text.size();
+  const char* number = p;  // where from_chars starts: after a '+', at a '-'
+  if (p < e && (*p == '+' || *p == '-')) {
+    if (*p == '+') number = p + 1;
+    ++p;
+  }
+  std::size_t mantissa_digits = 0;
+  while (p < e && is_digit(*p)) ++p, ++mantissa_digits;
+  if (p < e && *p == '.') {
+    ++p;
+    while (p < e && is_digit(*p)) ++p, ++mantissa_digits;
+  }
+  if (mantissa_digits == 0) return false;
+  const char* exponent_at = p;
+  bool rewrite = false;  // D exponent or exponent without letter: not in from_chars's language
+  if (p < e) {
+    if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
+      rewrite = (*p == 'd' || *p == 'D');
+      ++p;
+      if (p < e && (*p == '+' || *p == '-')) ++p;
+    } else if (*p == '+' || *p == '-') {
+      rewrite = true;
+      ++p;
+    } else {
+      return false;
+    }
+    const char* digits = p;
+    while (p < e && is_digit(*p)) ++p;
+    if (p == digits || p != e) return false;
+  }
+  std::string copy;
+  const char* first = number;
+  const char* last = e;
+  if (rewrite) {
+    copy.assign(number, exponent_at);
+    copy.push_back('e');
+    const char* rest = exponent_at;
+    if (*rest != '+' && *rest != '-') ++rest;  // drop the letter
+    copy.append(rest, e);
+    first = copy.data();
+    last = first + copy.size();
+  }
+  T result{};
+  auto r = std::from_chars(first, last, result, std::chars_format::general);
+  if (r.ptr != last) return false;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Overflow is a failure; a value too small for the type reads as a signed zero.
+    std::string z(first, last);
+    double magnitude = std::fabs(std::strtod(z.c_str(), nullptr));
+    if (magnitude >= 1.0) return false;
+    result = (*first == '-') ? -T(0) : T(0);
+  } else if (r.ec != std::errc()) {
+    return false;
+  }
+  value = result;
+  return true;
+}
+
+// Assigns one item of a generic read.
+struct ItemSink {
+  const ReadItem* items;
+  bool assign(std::size_t k, std::string_view token, bool quoted) const {
+    const ReadItem& it = items[k];
+    switch (it.kind) {
+      case ReadItem::Kind::i32:
+        return !quoted && parse_int(token, *static_cast<int*>(it.target));
+      case ReadItem::Kind::f32:
+        return !quoted && parse_real(token, *static_cast<float*>(it.target));
+      case ReadItem::Kind::f64:
+        return !quoted && parse_real(token, *static_cast<double*>(it.target));
+      case ReadItem::Kind::text: {
+        auto* s = static_cast<std::string*>(it.target);
+        std::size_t len = static_cast<std::size_t>(it.length);
+        s->assign(token.substr(0, len));
+        s->resize(len, ' ');
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+template <class T>
+struct ValueSink {
+  T* values;
+  bool assign(std::size_t k, std::string_view token, bool quoted) const {
+    if (quoted) return false;
+    if constexpr (std::is_same_v<T, int>) {
+      return parse_int(token, values[k]);
+    } else {
+      return parse_real(token, values[k]);
+    }
+  }
+};
+
+// The list-directed read itself, shared by all forms.
+template <class Sink>
+ReadStatus parse_list(TextInput& in, std::size_t count, const Sink& sink) {
+  std::string_view line;
+  if (!in.next_line(line)) return ReadStatus::end;
+  const char* p = line.data();
+  const char* e = p + line.size();
+  std::size_t k = 0;
+  bool after_comma = true;  // the start of a read counts as just after a separator comma
+  std::string unquoted;     // scratch for quoted texts with doubled quotes
+  while (k < count) {
+    for (;;) {
+      while (p < e && is_blank(*p)) ++p;
+      if (p < e) break;
+      if (!in.next_line(line)) return ReadStatus::end;
+      p = line.data();
+      e = p + line.size();
+    }
+    const char c = *p;
+    if (c == ',') {
+      ++p;
+      if (after_comma) ++k;  // empty value: the variable keeps its contents
+      after_comma = true;
+      continue;
+    }
+    if (c == '/') return ReadStatus::ok;
+
+    // Optional repeat count "r*".
+    std::size_t repeat = 1;
+    const char* q = p;
+    while (q < e && is_digit(*q)) ++q;
+    if (q > p && q < e && *q == '*') {
+      std::int64_t r = 0;
+      for (const char* d = p; d < q; ++d) {
+        r = r * 10 + (*d - '0');
+        if (r > 2147483647) return ReadStatus::error;
+      }
+      if (r == 0) return ReadStatus::error;
+      repeat = static_cast<std::size_t>(r);
+      p = q + 1;
+    }
+
+    std::string_view token;
+    bool quoted = false;
+    bool empty = false;
+    if (p < e && (*p == '\'' || *p == '"')) {
+      const char quote = *p++;
+      const char* start = p;
+      bool doubled = false;
+      while (p < e) {
+        if (*p == quote) {
+          if (p + 1 < e && p[1] == quote) {
+            doubled = true;
+            p += 2;
+            continue;
+          }
+          break;
+        }
+        ++p;
+      }
+      if (doubled) {
+        unquoted.clear();
+        for (const char* s = start; s < p; ++s) {
+          unquoted.push_back(*s);
+          if (*s == quote) ++s;
+        }
+        token = unquoted;
+      } else {
+        token = std::string_view(start, static_cast<std::size_t>(p - start));
+      }
+      if (p < e) ++p;  // closing quote
+      if (p < e && !ends_item(*p)) return ReadStatus::error;
+      quoted = true;
+    } else {
+      const char* start = p;
+      while (p < e && !ends_item(*p)) ++p;
+      token = std::string_view(start, static_cast<std::size_t>(p - start));
+      empty = token.empty();  // "r*" followed by a separator: r empty values
+    }
+    for (std::size_t n = 0; n < repeat && k < count; ++n, ++k) {
+      if (!empty && !sink.assign(k, token, quoted)) return ReadStatus::error;
+    }
+    after_comma = false;
+  }
+  return ReadStatus::ok;
+}
+
+}  // namespace
+
+bool parse_int(std::string_view text, int& value) {
+  const char* p = text.data();
+  const char* const e = p + text.size();
+  bool negative = false;
+  if (p < e && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+  if (p == e) return false;
+  std::int64_t v = 0;
+  for (; p < e; ++p) {
+    if (!is_digit(*p)) return false;
+    v = v * 10 + (*p - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool parse_real(std::string_view text, float& value) { return parse_real_t(text, value); }
+bool parse_real(std::string_view text, double& value) { return parse_real_t(text, value); }
+
+ReadStatus read_items(TextInput& in, const ReadItem* items, std::size_t count) {
+  return parse_list(in, count, ItemSink{items});
+}
+
+ReadStatus read_values(TextInput& in, float* values, std::size_t n) {
+  return parse_list(in, n, ValueSink<float>{values});
+}
+ReadStatus read_values(TextInput& in, double* values, std::size_t n) {
+  return parse_list(in, n, ValueSink<double>{values});
+}
+ReadStatus read_values(TextInput& in, int* values, std::size_t n) {
+  return parse_list(in, n, ValueSink<int>{values});
+}
+
+ReadStatus read_text(TextInput& in, std::string& field, int width, int length) {
+  std::string_view line;
+  if (!in.next_line(line)) return ReadStatus::end;
+  field.assign(line.substr(0, static_cast<std::size_t>(width)));
+  field.resize(static_cast<std::size_t>(length), ' ');
+  return ReadStatus::ok;
+}
+
+}  // namespace gs

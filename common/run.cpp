@@ -1,0 +1,150 @@
+#include "common/run.h"
+
+#include <sys/stat.h>
+
+#include <iostream>
+#include <new>
+
+#include "common/filenames.h"
+
+namespace gs {
+
+Console::Console(std::istream& in, std::ostream& out)
+    : out_(out), in_(TextInput::from_stream(in, "standard input")) {}
+
+std::string Console::answer_line() {
+  std::string_view line;
+  if (!input().next_line(line)) fail_run_time("end of file on standard input");
+  return std::string(line);
+}
+
+int run_program(std::istream& in, std::ostream& out, std::ostream& err,
+                const std::function<void(Console&)>& body) {
+  Console console(in, out);
+  int status = 0;
+  try {
+    body(console);
+  } catch (const ProgramStop& stop) {
+    console.line(stop.has_message ? stop.message : std::string("Stop - Program terminated."));
+    status = stop.status;
+  } catch (const RunTimeFailure& failure) {
+    console.out().flush();
+    err << "Run-time error: " << failure.what() << '\n';
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    console.out().flush();
+    err << "Run-time error: not enough memory\n";
+    status = 1;
+  }
+  try {
+    console.out().flush();
+  } catch (const RunTimeFailure& failure) {
+    err << "Run-time error: " << failure.what() << '\n';
+    status = 1;
+  }
+  out.flush();
+  err.flush();
+  return status;
+}
+
+int main_entry(int argc, char** argv, RunFunction run) {
+  std::ios::sync_with_stdio(false);
+  std::vector<std::string> args;
+  for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
+  int status = run(args, std::cin, std::cout, std::cerr);
+  std::cout.flush();
+  if (!std::cout) status = 1;
+  return status;
+}
+
+void write_version_banner(Console& console, std::string_view title, float version, bool finish) {
+  std::string text = " ";
+  text.append(title);
+  text.append(" Version: ");
+  fmt::f(text, version, 5, 3);
+  if (finish) text.append(" Finished");
+  console.line("");
+  console.line(text);
+  console.line("");
+}
+
+bool write_default_parameter_file(const std::string& name, const DefaultParameterFile& file) {
+  TextOutput out(std::cout);
+  if (!TextOutput::create_new(name, out)) return false;
+  for (const std::string& lead : file.lead_lines) out.line(lead);
+  std::string margin(static_cast<std::size_t>(file.margin), ' ');
+  out.line(margin + file.title);
+  out.line(margin + std::string(static_cast<std::size_t>(file.asterisks), '*'));
+  out.line("");
+  out.line("START OF PARAMETERS:");
+  for (const auto& l : file.lines) {
+    std::string text = l.value;
+    if (text.size() < static_cast<std::size_t>(l.width)) text.resize(static_cast<std::size_t>(l.width), ' ');
+    text.append(l.description);
+    out.line(text);
+  }
+  out.close();
+  return true;
+}
+
+std::string ParameterFile::read_line_field(int length) {
+  std::string field;
+  if (read_text(in_, field, length, length) != ReadStatus::ok) fail();
+  return field;
+}
+
+namespace {
+bool file_exists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0;
+}
+}  // namespace
+
+ParameterFile open_parameter_file(Console& console, const std::vector<std::string>& args,
+                                  const ParameterFileSpec& spec) {
+  const std::size_t len = static_cast<std::size_t>(spec.name_length);
+  // Every position of the name field starts as a blank.
+  std::string field(len, ' ');
+  if (!args.empty()) field = make_field(args[0], spec.name_length);
+  if (field[0] == ' ') {
+    if (spec.prompt) console.put(fmt::Free().text("Which parameter file do you want to use?"));
+    std::string answer = console.answer_line();
+    if (len == 512) {
+      field = make_field(answer, 512);
+    } else {
+      // The answer's first 20 characters go into the first 20 positions.
+      std::string head = make_field(answer, 20);
+      field.replace(0, 20, head);
+    }
+  }
+  if (field[0] == ' ') {
+    std::string def = make_field(spec.default_name, len == 512 ? 20 : spec.name_length);
+    field.replace(0, def.size(), def);
+  }
+  const std::string name = field_name(field);
+  if (!file_exists(name)) {
+    console.put(fmt::Free().text("ERROR - the parameter file does not exist,"));
+    console.put(fmt::Free().text("        check for the file and try again  "));
+    console.line("");
+    if (spec.default_file != nullptr && field.substr(0, 20) == make_field(spec.default_name, 20)) {
+      if (write_default_parameter_file(spec.default_name, *spec.default_file)) {
+        console.put(fmt::Free().text("        creating a blank parameter file"));
+        console.line("");
+      }
+    }
+    stop_plain(1);
+  }
+  TextInput in = TextInput::open(name);
+  std::string_view line;
+  for (;;) {
+    if (!in.next_line(line)) stop_with(spec.error_text);
+    if (line.size() >= 4 && line.substr(0, 4) == "STAR") break;
+  }
+  return ParameterFile(std::move(in), spec.error_text);
+}
+
+fmt::Free echo_name(std::string_view label, std::string_view field, int width) {
+  return fmt::Free().text(label).text(make_field(field, width));
+}
+
+}  // namespace gs

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Compares the suite's formatter with a Fortran compiler's edit descriptors on many cases.
+# Exit 77 (skipped) when no Fortran compiler is installed.
+set -euo pipefail
+tool=$1 source=$2 work=$3
+command -v gfortran >/dev/null || { echo "gfortran not installed: skipped"; exit 77; }
+mkdir -p "$work"
+gfortran -O0 -o "$work/oracle" "$source"
+"$tool" cases > "$work/cases.txt"
+"$work/oracle" < "$work/cases.txt" > "$work/expected.txt"
+"$tool" format < "$work/cases.txt" > "$work/actual.txt"
+if ! cmp -s "$work/expected.txt" "$work/actual.txt"; then
+  echo "formatter differs from the Fortran compiler:"
+  paste -d'|' "$work/expected.txt" "$work/actual.txt" | awk -F'|' '$1 != $2 {print NR": expected ["$1"] actual ["$2"]"}' | head -20
+  exit 1
+fi
+echo "$(wc -l < "$work/cases.txt") lines of cases agree"

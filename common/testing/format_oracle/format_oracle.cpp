@@ -1,0 +1,98 @@
+// Writes a set of formatting cases ("cases"), or formats the cases read from standard input with
+// the suite's formatter ("format"); the test compares the latter with a Fortran compiler's output.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "common/format.h"
+
+namespace {
+
+std::uint64_t state = 88172645463325252ULL;
+std::uint64_t next() {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return state;
+}
+int pick(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+
+double random_value() {
+  switch (pick(0, 4)) {
+    case 0:  // exact binary ties at some decimal
+      return static_cast<double>(pick(-4000, 4000)) / static_cast<double>(1 << pick(0, 10));
+    case 1:  // near round numbers
+      return std::pow(10.0, pick(-3, 6)) * (1.0 - std::ldexp(1.0, -pick(1, 40)));
+    default: {
+      double mantissa = static_cast<double>(next() % 1000000007ULL) / 1000000007.0;
+      double v = mantissa * std::pow(10.0, pick(-9, 12));
+      return pick(0, 1) ? -v : v;
+    }
+  }
+}
+
+void write_cases() {
+  for (int k = 0; k < 20000; ++k) {
+    int kind = pick(0, 4);
+    if (kind == 0) {
+      long long v = static_cast<long long>(next() % 4294967296ULL) - 2147483648LL;
+      if (pick(0, 1)) v /= static_cast<long long>(std::pow(10.0, pick(0, 9)));
+      std::printf("I %d 0\n%lld\n", pick(1, 12), v);
+      continue;
+    }
+    double v = random_value();
+    int d = pick(0, 9);
+    bool e_form = (kind == 3 || kind == 4);
+    if (e_form) d = pick(1, 9);
+    int w = d + pick(e_form ? 4 : 1, 16);
+    if (kind == 1 || kind == 3) {
+      float f = static_cast<float>(v);
+      std::printf("%s %d %d\n%.9g\n", kind == 1 ? "F4" : "E4", w, d, static_cast<double>(f));
+    } else {
+      if (kind == 4 && pick(0, 3) == 0) v *= std::pow(10.0, pick(-250, 250));
+      std::printf("%s %d %d\n%.17g\n", kind == 2 ? "F8" : "E8", w, d, v);
+    }
+  }
+}
+
+void format_cases() {
+  std::string kind;
+  int w, d;
+  while (std::cin >> kind >> w >> d) {
+    std::string out;
+    if (kind == "I") {
+      long long v;
+      std::cin >> v;
+      gs::fmt::i(out, v, w);
+    } else if (kind[1] == '4') {
+      std::string text;
+      std::cin >> text;
+      float v = std::strtof(text.c_str(), nullptr);
+      if (kind[0] == 'F') gs::fmt::f(out, v, w, d); else gs::fmt::e(out, v, w, d);
+    } else {
+      std::string text;
+      std::cin >> text;
+      double v = std::strtod(text.c_str(), nullptr);
+      if (kind[0] == 'F') gs::fmt::f(out, v, w, d); else gs::fmt::e(out, v, w, d);
+    }
+    std::cout << out << '\n';
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "cases") {
+    write_cases();
+    return 0;
+  }
+  if (mode == "format") {
+    format_cases();
+    return 0;
+  }
+  std::cerr << "usage: format_oracle cases|format\n";
+  return 2;
+}

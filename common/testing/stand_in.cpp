@@ -1,0 +1,75 @@
+// A small program that follows the suite's run conventions, used to test them end to end:
+// banner, parameter file (512-character name, default file), echoes, a column data file read
+// with its count, a result file with its header, the finish banner and the stop.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/columnfile.h"
+#include "common/filenames.h"
+#include "common/run.h"
+
+namespace {
+
+const gs::DefaultParameterFile kDefaults{
+    {},
+    "Parameters for STAND-IN",
+    18,
+    23,
+    {
+        {"samples.dat", 30, "- file with data"},
+        {"2", 30, "- column"},
+        {"stand_in.out", 30, "- output file"},
+    }};
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  return gs::run_program(in, out, err, [&](gs::Console& console) {
+    gs::write_version_banner(console, "STAND-IN", 1.0f, false);
+    gs::ParameterFileSpec spec;
+    spec.name_length = 512;
+    spec.default_name = "stand_in.par";
+    spec.default_file = &kDefaults;
+    gs::ParameterFile par = gs::open_parameter_file(console, args, spec);
+
+    std::string datafl = par.read_line_field();
+    gs::clean_file_name(datafl, 512);
+    console.put(gs::echo_name("data file = ", datafl));
+    int column = 0;
+    par.read(column);
+    console.put(gs::fmt::Free().text("column = ").num(column));
+    std::string outfl = par.read_line_field();
+    gs::clean_file_name(outfl, 512);
+    console.put(gs::echo_name("output file = ", outfl));
+    par.close();
+
+    const std::string data_name = gs::field_name(datafl), out_name = gs::field_name(outfl);
+    gs::refuse_output_over_input(out_name, data_name);
+    gs::TextInput data = gs::TextInput::open(data_name);
+    gs::expect_read(data, gs::read_free(data));
+    int nvar = 0;
+    gs::expect_read(data, gs::read_free(data, nvar));
+    for (int k = 0; k < nvar; ++k) gs::expect_read(data, gs::read_free(data));
+    gs::require_column(column, nvar, data_name);
+
+    gs::TextOutput result = gs::TextOutput::create(out_name);
+    gs::write_free_header(result, "Stand-in output", "1", {"value"});
+    gs::Record<float> record(nvar);
+    long count = 0;
+    for (;;) {
+      gs::ReadStatus status = record.read(data);
+      if (status == gs::ReadStatus::end) break;
+      gs::expect_read(data, status);
+      gs::fmt::f(result.buf(), record[column], 10, 3);
+      result.end_line();
+      ++count;
+    }
+    result.close();
+    console.put(gs::fmt::Free().text("records =").num(count));
+    gs::write_version_banner(console, "STAND-IN", 1.0f, true);
+    gs::stop_normal();
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return gs::main_entry(argc, argv, run); }

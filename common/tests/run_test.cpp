@@ -1,0 +1,131 @@
+#include "common/run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a body in a fresh temporary folder with the given console input.
+class InTempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gs-run-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+
+  // Opens the parameter file as a 40-character program would and reads one integer.
+  int run40(const std::vector<std::string>& args, const std::string& answer, bool prompt, std::string& console,
+            int& value) {
+    std::istringstream in(answer);
+    std::ostringstream out, err;
+    gs::ParameterFileSpec spec;
+    spec.name_length = 40;
+    spec.default_name = "prog.par";
+    spec.prompt = prompt;
+    int status = gs::run_program(in, out, err, [&](gs::Console& c) {
+      gs::ParameterFile par = gs::open_parameter_file(c, args, spec);
+      par.read(value);
+    });
+    console = out.str();
+    return status;
+  }
+
+  fs::path dir_, old_;
+};
+
+TEST_F(InTempFolder, FortyCharacterArgumentIsCutAtForty) {
+  std::string name40(40, 'p');
+  write(name40, "START\n7\n");
+  std::string console;
+  int value = 0;
+  EXPECT_EQ(run40({name40 + "extra"}, "", true, console, value), 0);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(console, "");
+}
+
+TEST_F(InTempFolder, TypedAnswerIsCutAtTwenty) {
+  write(std::string(20, 'a'), "STAR\n3\n");
+  std::string console;
+  int value = 0;
+  EXPECT_EQ(run40({}, std::string(20, 'a') + "bbbb\n", true, console, value), 0);
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(console, " Which parameter file do you want to use?\n");
+}
+
+TEST_F(InTempFolder, SilentProgramStillReadsALine) {
+  write("prog.par", "title\nSTART OF PARAMETERS:\n12 comment\n");
+  std::string console;
+  int value = 0;
+  EXPECT_EQ(run40({}, "\n", false, console, value), 0);
+  EXPECT_EQ(value, 12);
+  EXPECT_EQ(console, "");
+}
+
+TEST_F(InTempFolder, ParameterReadFailureStopsWithTheProgramsText) {
+  write("prog.par", "START\nabc\n");
+  std::string console;
+  int value = 0;
+  EXPECT_EQ(run40({"prog.par"}, "", true, console, value), 1);
+  EXPECT_EQ(console, "ERROR in parameter file!\n");
+}
+
+TEST_F(InTempFolder, MissingFileWithoutDefaultWriterWritesNothing) {
+  std::string console;
+  int value = 0;
+  EXPECT_EQ(run40({"prog.par"}, "", true, console, value), 1);
+  EXPECT_EQ(console,
+            " ERROR - the parameter file does not exist,\n"
+            "         check for the file and try again  \n\nStop - Program terminated.\n");
+  EXPECT_FALSE(fs::exists("prog.par"));
+}
+
+TEST(RunProgram, StopsAndFailuresBecomeExitStatuses) {
+  struct Case {
+    std::function<void(gs::Console&)> body;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {[](gs::Console&) {}, 0, "", ""},
+      {[](gs::Console&) { gs::stop_normal(); }, 0, "Stop - Program terminated.\n", ""},
+      {[](gs::Console&) { gs::stop_with("Array too large!"); }, 1, "Array too large!\n", ""},
+      {[](gs::Console& c) {
+         c.line("partial");
+         gs::fail_run_time("file x.dat, line 3: value cannot be read");
+       },
+       1, "partial\n", "Run-time error: file x.dat, line 3: value cannot be read\n"},
+  };
+  for (auto& c : cases) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(gs::run_program(in, out, err, c.body), c.status);
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
+  }
+}
+
+TEST(VersionBanner, StartAndFinish) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  gs::run_program(in, out, err, [](gs::Console& c) {
+    gs::write_version_banner(c, "RUNS", 4.0f, false);
+    gs::write_version_banner(c, "BRIXTOL", 2.902f, true);
+  });
+  EXPECT_EQ(out.str(), "\n RUNS Version: 4.000\n\n\n BRIXTOL Version: 2.902 Finished\n\n");
+}
+
+}  // namespace
