@@ -1,18 +1,25 @@
 # Helpers shared by every folder of the suite.
 
-# gs_program(<name> SOURCES <files...> [LIBS <libs...>])
+# gs_program(<name> SOURCES <files...> [LIBS <libs...>] [MAIN <file>] [E2E <folder>])
 #   Builds <name>_run (a static library holding the program's run function) from SOURCES,
-#   and the executable <name> from main.cpp in the current folder. The executable is
-#   installed into bin/. End-to-end cases under tests/e2e/<case>/ are registered with CTest.
+#   and the executable <name> from MAIN (default main.cpp in the current folder). The
+#   executable is installed into bin/. End-to-end cases under E2E (default tests/e2e), one
+#   sub-folder per case, are registered with CTest.
 function(gs_program name)
-  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "MAIN;E2E" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_MAIN)
+    set(P_MAIN main.cpp)
+  endif()
+  if(NOT P_E2E)
+    set(P_E2E ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e)
+  endif()
   add_library(${name}_run STATIC ${P_SOURCES})
   target_link_libraries(${name}_run PUBLIC gs_common ${P_LIBS})
-  add_executable(${name} main.cpp)
+  add_executable(${name} ${P_MAIN})
   target_link_libraries(${name} PRIVATE ${name}_run)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
   if(GS_BUILD_TESTS)
-    gs_e2e_cases(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e)
+    gs_e2e_cases(${name} ${P_E2E})
   endif()
 endfunction()
 
