@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace gs {
 namespace {
@@ -12,38 +14,100 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 inline bool ends_item(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
+// Powers of ten that are exact in each precision (Clinger's fast path).
+constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 template <class T>
 bool parse_real_t(std::string_view text, T& value) {
   const char* p = text.data();
   const char* const e = p + text.size();
   const char* number = p;  // where from_chars starts: after a '+', at a '-'
+  bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) {
+    negative = (*p == '-');
     if (*p == '+') number = p + 1;
     ++p;
   }
+  // Syntax check, gathering the decimal digits as an integer and a power of ten on the way.
+  std::uint64_t mantissa = 0;
+  int significant = 0;  // digits gathered into the mantissa after leading zeros
+  int scale = 0;        // power of ten of the mantissa's last digit
+  bool exact = true;    // all digits fit the mantissa
   std::size_t mantissa_digits = 0;
-  while (p < e && is_digit(*p)) ++p, ++mantissa_digits;
+  auto take = [&](char c, bool fraction) {
+    if (significant < 19) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (mantissa != 0) ++significant;
+      if (fraction) --scale;
+    } else {
+      exact = false;
+    }
+  };
+  while (p < e && is_digit(*p)) take(*p++, false), ++mantissa_digits;
   if (p < e && *p == '.') {
     ++p;
-    while (p < e && is_digit(*p)) ++p, ++mantissa_digits;
+    while (p < e && is_digit(*p)) take(*p++, true), ++mantissa_digits;
   }
   if (mantissa_digits == 0) return false;
   const char* exponent_at = p;
   bool rewrite = false;  // D exponent or exponent without letter: not in from_chars's language
+  int exponent = 0;
   if (p < e) {
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
       rewrite = (*p == 'd' || *p == 'D');
       ++p;
-      if (p < e && (*p == '+' || *p == '-')) ++p;
     } else if (*p == '+' || *p == '-') {
       rewrite = true;
-      ++p;
     } else {
       return false;
     }
+    bool exp_negative = false;
+    if (p < e && (*p == '+' || *p == '-')) exp_negative = (*p++ == '-');
     const char* digits = p;
-    while (p < e && is_digit(*p)) ++p;
+    while (p < e && is_digit(*p)) {
+      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+      ++p;
+    }
     if (p == digits || p != e) return false;
+    if (exp_negative) exponent = -exponent;
+  }
+  // Fast path: a mantissa and a power of ten both exact in T give a correctly rounded result.
+  if (exact) {
+    const int power = scale + exponent;
+    if (mantissa == 0) {
+      value = negative ? -T(0) : T(0);
+      return true;
+    }
+    if constexpr (std::is_same_v<T, float>) {
+      if (mantissa <= (1u << 24) && power >= -10 && power <= 10) {
+        float m = static_cast<float>(mantissa);
+        float r = power < 0 ? m / kPow10f[-power] : m * kPow10f[power];
+        value = negative ? -r : r;
+        return true;
+      }
+      // Through double: the correctly rounded double rounds to the correctly rounded float
+      // unless it lies exactly halfway between two floats (then the slow path decides).
+      if (mantissa <= (1ull << 53) && power >= -22 && power <= 22) {
+        double m = static_cast<double>(mantissa);
+        double d = power < 0 ? m / kPow10d[-power] : m * kPow10d[power];
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        if ((bits & ((1ull << 29) - 1)) != (1ull << 28)) {
+          float r = static_cast<float>(d);
+          value = negative ? -r : r;
+          return true;
+        }
+      }
+    } else {
+      if (mantissa <= (1ull << 53) && power >= -22 && power <= 22) {
+        double m = static_cast<double>(mantissa);
+        double r = power < 0 ? m / kPow10d[-power] : m * kPow10d[power];
+        value = negative ? -r : r;
+        return true;
+      }
+    }
   }
   std::string copy;
   const char* first = number;
@@ -65,7 +129,7 @@ bool parse_real_t(std::string_view text, T& value) {
     std::string z(first, last);
     double magnitude = std::fabs(std::strtod(z.c_str(), nullptr));
     if (magnitude >= 1.0) return false;
-    result = (*first == '-') ? -T(0) : T(0);
+    result = negative ? -T(0) : T(0);
   } else if (r.ec != std::errc()) {
     return false;
   }

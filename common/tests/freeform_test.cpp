@@ -221,3 +221,55 @@ TEST(TextInputFile, LongLinesRewindAndMissingFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fast conversions agree with the C library's correctly rounded ones on many decimal texts,
+// among them the halfway cases between two single-precision values.
+TEST(FreeFormRead, ConversionsAgreeWithTheCLibrary) {
+  std::uint64_t state = 12345;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  char buf[64];
+  for (int k = 0; k < 200000; ++k) {
+    int digits = 1 + static_cast<int>(next() % 19);
+    std::uint64_t m = next() % 10000000000000000000ULL;
+    std::string text = std::to_string(m).substr(0, static_cast<std::size_t>(digits));
+    std::size_t point = static_cast<std::size_t>(next() % (text.size() + 1));
+    text = text.substr(0, point) + "." + text.substr(point);
+    if (next() % 3 == 0) {
+      text.push_back('e');
+      text.append(std::to_string(static_cast<int>(next() % 60) - 30));
+    }
+    if (next() % 2) text.insert(text.begin(), '-');
+    if (text == "." || text == "-.") continue;
+    float f = 0;
+    double d = 0;
+    float expected = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(expected)) {
+      EXPECT_FALSE(gs::parse_real(text, f)) << text;  // overflow of single precision
+      continue;
+    }
+    ASSERT_TRUE(gs::parse_real(text, f)) << text;
+    ASSERT_TRUE(gs::parse_real(text, d)) << text;
+    EXPECT_EQ(f, expected) << text;
+    EXPECT_EQ(d, std::strtod(text.c_str(), nullptr)) << text;
+  }
+  // Exactly halfway between two floats, and a hair on either side.
+  for (float base : {1.0f, 3.0f, 1234567.0f, 0.1f}) {
+    double lo = base, hi = std::nextafter(base, 10.0f);
+    double mid = (lo + hi) / 2;
+    for (double v : {mid, std::nextafter(mid, 0.0), std::nextafter(mid, 1e9)}) {
+      std::snprintf(buf, sizeof buf, "%.17g", v);
+      float f = 0;
+      ASSERT_TRUE(gs::parse_real(buf, f));
+      EXPECT_EQ(f, std::strtof(buf, nullptr)) << buf;
+    }
+  }
+}
+
+}  // namespace
