@@ -98,22 +98,20 @@ void e(std::string& out, double value, int w, int d) {
       if (c != '.') mantissa.push_back(c);
     exponent = std::atoi(std::string(text.substr(epos + 1)).c_str()) + 1;
   }
-  std::string exp_text;
-  int abs_exp = std::abs(exponent);
-  if (abs_exp <= 99) {
-    exp_text = "E";
-    exp_text.push_back(exponent < 0 ? '-' : '+');
-    exp_text.push_back(static_cast<char>('0' + abs_exp / 10));
-    exp_text.push_back(static_cast<char>('0' + abs_exp % 10));
-  } else if (abs_exp <= 999) {
-    exp_text.push_back(exponent < 0 ? '-' : '+');
-    exp_text.push_back(static_cast<char>('0' + abs_exp / 100));
-    exp_text.push_back(static_cast<char>('0' + abs_exp / 10 % 10));
-    exp_text.push_back(static_cast<char>('0' + abs_exp % 10));
-  } else {
+  // E+xx for exponents up to 99, +xxx (no letter) up to 999.
+  char exp_buf[5];
+  std::size_t exp_len = 0;
+  const int abs_exp = std::abs(exponent);
+  if (abs_exp > 999) {
     stars(out, w);
     return;
   }
+  if (abs_exp <= 99) exp_buf[exp_len++] = 'E';
+  exp_buf[exp_len++] = exponent < 0 ? '-' : '+';
+  if (abs_exp > 99) exp_buf[exp_len++] = static_cast<char>('0' + abs_exp / 100);
+  exp_buf[exp_len++] = static_cast<char>('0' + abs_exp / 10 % 10);
+  exp_buf[exp_len++] = static_cast<char>('0' + abs_exp % 10);
+  const std::string_view exp_text(exp_buf, exp_len);
   std::size_t len = (negative ? 1u : 0u) + 2 + mantissa.size() + exp_text.size();
   bool drop_zero = false;
   if (len > static_cast<std::size_t>(w)) {
