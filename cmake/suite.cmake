@@ -61,7 +61,7 @@ endfunction()
 # Adds every sub-folder of the current folder that holds a CMakeLists.txt, so that a new
 # program folder needs no edit of its parent.
 function(gs_add_program_folders)
-  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(entry ${entries})
     if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
       add_subdirectory(${entry})
