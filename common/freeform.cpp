@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace gs {
 namespace {
@@ -11,6 +12,23 @@ namespace {
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 inline bool ends_item(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+// A plain decimal m / 10^k whose integer m and power 10^k are both exact in T: the quotient
+// of two exact numbers is correctly rounded, as the full conversion would give it. Most data
+// values take this path.
+template <class T>
+bool exact_decimal(std::uint64_t m, std::size_t k, T& value) {
+  static constexpr T kPow10[] = {T(1e0),  T(1e1),  T(1e2),  T(1e3),  T(1e4),  T(1e5),  T(1e6),  T(1e7),
+                                 T(1e8),  T(1e9),  T(1e10), T(1e11), T(1e12), T(1e13), T(1e14), T(1e15),
+                                 T(1e16), T(1e17), T(1e18), T(1e19), T(1e20), T(1e21), T(1e22)};
+  // Powers of ten up to 10^10 are exact in float, up to 10^22 in double; integers up to 2^24
+  // and 2^53.
+  constexpr std::size_t max_power = std::is_same_v<T, float> ? 10 : 22;
+  constexpr std::uint64_t max_mantissa = std::is_same_v<T, float> ? (1ULL << 24) : (1ULL << 53);
+  if (k > max_power || m > max_mantissa) return false;
+  value = static_cast<T>(m) / kPow10[k];
+  return true;
+}
 
 template <class T>
 bool parse_real_t(std::string_view text, T& value) {
@@ -22,12 +40,24 @@ bool parse_real_t(std::string_view text, T& value) {
     ++p;
   }
   std::size_t mantissa_digits = 0;
-  while (p < e && is_digit(*p)) ++p, ++mantissa_digits;
+  std::size_t fraction_digits = 0;
+  std::uint64_t mantissa = 0;  // the digits as an integer, while they fit 19 digits
+  while (p < e && is_digit(*p)) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    ++p, ++mantissa_digits;
+  }
   if (p < e && *p == '.') {
     ++p;
-    while (p < e && is_digit(*p)) ++p, ++mantissa_digits;
+    while (p < e && is_digit(*p)) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+      ++p, ++mantissa_digits, ++fraction_digits;
+    }
   }
   if (mantissa_digits == 0) return false;
+  if (p == e && mantissa_digits <= 19 && exact_decimal(mantissa, fraction_digits, value)) {
+    if (*text.data() == '-') value = -value;
+    return true;
+  }
   const char* exponent_at = p;
   bool rewrite = false;  // D exponent or exponent without letter: not in from_chars's language
   if (p < e) {
