@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace gs::fmt {
@@ -16,9 +17,83 @@ void pad_left(std::string& out, std::size_t len, int w) {
   if (static_cast<std::size_t>(w) > len) out.append(static_cast<std::size_t>(w) - len, ' ');
 }
 
+// "00", "01", ..., "99": two digits at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Fw.d of a value that a float holds exactly, with d <= 12: value * 10^d is then exact in
+// double precision (24 mantissa bits times 5^d < 2^28), so rounding that product to an integer,
+// ties to even, gives the d-decimal digits directly. Returns false, writing nothing, for any
+// other value. The data written in single precision take this path.
+bool f_single(std::string& out, double value, int w, int d) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  if (d < 0 || d > 12) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1.0e15)) return false;
+  if (static_cast<double>(static_cast<float>(magnitude)) != magnitude) return false;
+  const double scaled = magnitude * kPow10[d];
+  // Below 2^52, adding and taking away 2^52 rounds to an integer, ties to even (the default
+  // rounding of the arithmetic); no branch on the digits, which the data make unpredictable.
+  constexpr double kTwo52 = 4503599627370496.0;
+  if (!(scaled < kTwo52)) return false;
+  const double rounded = (scaled + kTwo52) - kTwo52;
+  std::uint64_t n = static_cast<std::uint64_t>(rounded);
+
+  // The field is built from its right end: decimals, point, integer digits, sign.
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  int left = d;
+  for (; left >= 2; left -= 2) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (left == 1) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  *--p = '.';
+  const bool lone_zero = n == 0;
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * n, 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  const bool negative = std::signbit(value);
+  std::size_t len = static_cast<std::size_t>(end - p) + (negative ? 1u : 0u);
+  if (len > static_cast<std::size_t>(w)) {
+    // Only an integer part of a lone zero may go, and only when decimals remain.
+    if (lone_zero && d > 0 && len - 1 <= static_cast<std::size_t>(w)) {
+      ++p;
+      --len;
+    } else {
+      stars(out, w);
+      return true;
+    }
+  }
+  if (negative) *--p = '-';
+  pad_left(out, len, w);
+  out.append(p, len);
+  return true;
+}
+
 }  // namespace
 
 void i(std::string& out, std::int64_t value, int w) {
+  if (value >= 0 && value <= 9 && w >= 1) {  // one digit: the indicators and small counts
+    pad_left(out, 1, w);
+    out.push_back(static_cast<char>('0' + value));
+    return;
+  }
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   std::size_t len = static_cast<std::size_t>(r.ptr - buf);
@@ -35,6 +110,7 @@ void f(std::string& out, double value, int w, int d) {
     stars(out, w);
     return;
   }
+  if (f_single(out, value, w, d)) return;
   const bool negative = std::signbit(value);
   // The largest double has 309 integer digits; the buffer also holds the point and d decimals.
   char local[400];

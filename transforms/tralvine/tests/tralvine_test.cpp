@@ -1,0 +1,69 @@
+#include "transforms/tralvine/tralvine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The strict comparison of a single-precision value with a double-precision threshold.
+struct Comparison {
+  double threshold;
+  float value;
+  int code;
+};
+
+TEST(Indicator, StrictComparisonOfSingleValueWithDoubleThreshold) {
+  const Comparison cases[] = {
+      {2.0, 1.0f, 1},
+      {2.0, 2.0f, 0},   // equal: not below
+      {2.0, 3.0f, 0},
+      {0.5, 0.5f, 0},   // 0.5 is exact in both precisions
+      {0.7, 0.7f, 1},   // 0.7f is 0.699999988..., below the double 0.7
+      {0.1, 0.1f, 0},   // 0.1f is 0.100000001..., above the double 0.1
+      {-1.0, -1.5f, 1},
+      {0.0, -0.0f, 0},  // a negative zero is not below zero
+      {static_cast<double>(0.7f), 0.7f, 0},
+  };
+  for (const Comparison& c : cases) {
+    EXPECT_EQ(gs::tralvine::indicator(c.threshold, c.value), c.code)
+        << "threshold " << c.threshold << ", value " << c.value;
+  }
+}
+
+// Rows past ten million are read like any other: a row that cannot be read after the ten
+// millionth still ends the run, so the reader went on past it.
+TEST(TralvineRows, NoRowLimit) {
+  char tmpl[] = "/tmp/gs-tralvine-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  const std::string data = (dir / "big.dat").string();
+  {
+    std::FILE* f = std::fopen(data.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("big\n1\nv\n", f);
+    const std::string block = [] {
+      std::string b;
+      for (int k = 0; k < 100000; ++k) b += "1\n";
+      return b;
+    }();
+    for (int k = 0; k < 100; ++k) std::fwrite(block.data(), 1, block.size(), f);  // 10,000,000 rows
+    std::fputs("x\n", f);
+    std::fclose(f);
+  }
+  // A slash ends an unquoted free-form item, so the two paths are answered in quotes.
+  std::istringstream in("'" + data + "'\n1\n'/dev/null'\n0\n");
+  std::ostringstream out, err;
+  const int status = gs::tralvine::run({}, in, out, err);
+  fs::remove_all(dir);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.str().find("line 10000004"), std::string::npos) << err.str();
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "transforms/tralvine/tralvine.h"
+
+#include <sstream>
+
+#include "common/columnfile.h"
+#include "common/filenames.h"
+#include "common/run.h"
+
+namespace gs::tralvine {
+
+namespace {
+
+// File names and variable names are 40-character fields.
+constexpr int kNameLength = 40;
+
+// A file name answered at a prompt: the answer's first free-form item, cut at 40 characters.
+std::string ask_name(Console& console, std::string_view prompt) {
+  console.put(fmt::Free().text(prompt));
+  std::string field(kNameLength, ' ');
+  TextInput& answers = console.input();
+  expect_read(answers, read_free(answers, text_field(field, kNameLength)));
+  return field_name(field);
+}
+
+// A count answered at a prompt.
+int ask_int(Console& console, std::string_view prompt) {
+  console.put(fmt::Free().text(prompt));
+  int value = 0;
+  TextInput& answers = console.input();
+  expect_read(answers, read_free(answers, value));
+  return value;
+}
+
+// The first free-form item of one name line of the data file, in a 40-character field. The
+// read stays on its own line: an empty line is an empty name.
+std::string name_item(std::string_view line, const TextInput& data) {
+  std::istringstream text{std::string(line)};
+  TextInput one = TextInput::from_stream(text, data.name());
+  std::string name(kNameLength, ' ');
+  if (read_free(one, text_field(name, kNameLength)) == ReadStatus::error) {
+    fail_run_time("file " + data.name() + ", line " + std::to_string(data.line_number()) +
+                  ": name cannot be read");
+  }
+  return name;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream& out, std::ostream& err) {
+  return run_program(in, out, err, [&](Console& console) {
+    // The dialogue.
+    const std::string data_name = ask_name(console, " Input file to be coded: ");
+    const int column = ask_int(console, " Column to be coded: ");
+    if (column < 1 || column > kMaxColumn) {
+      stop_with(" ERROR: column to be coded " + std::to_string(column) + " is outside 1.." +
+                std::to_string(kMaxColumn));
+    }
+    const std::string coded_name = ask_name(console, " Output file with coded data: ");
+    const int nthresholds = ask_int(console, " Number of thresholds: ");
+    if (nthresholds < 0 || nthresholds > kMaxThresholds) {
+      stop_with(" ERROR: number of thresholds " + std::to_string(nthresholds) + " is outside 0.." +
+                std::to_string(kMaxThresholds));
+    }
+    std::vector<double> thresholds(static_cast<std::size_t>(nthresholds), 0.0);
+    for (int k = 1; k <= nthresholds; ++k) {
+      std::string prompt = " Threshold(";
+      fmt::i(prompt, k, 2);
+      prompt += ") :";
+      console.line(prompt);
+      TextInput& answers = console.input();
+      expect_read(answers, read_free(answers, thresholds[static_cast<std::size_t>(k - 1)]));
+    }
+
+    refuse_output_over_input(coded_name, data_name);
+
+    // The data file's header: title, count, one name a line. The output file is opened right
+    // after the data file, so a header that cannot be read leaves it behind empty.
+    TextInput data = TextInput::open(data_name);
+    auto header_read = [&](ReadStatus status) {
+      if (status != ReadStatus::ok) {
+        TextOutput::create(coded_name).close();
+        fail_read(data, status);
+      }
+    };
+    header_read(read_free(data));
+    int nvar = 0;
+    header_read(read_free(data, nvar));
+    std::vector<std::string> names;  // the first C names, the ones the output keeps
+    for (int k = 1; k <= nvar; ++k) {
+      std::string_view line;
+      header_read(data.next_line(line) ? ReadStatus::ok : ReadStatus::end);
+      if (k <= column) names.push_back(name_item(line, data));
+    }
+    require_column(column, nvar, data_name);
+
+    // The output header: one name line for each value of a row, the copied columns first,
+    // then one line for each threshold.
+    TextOutput coded = TextOutput::create(coded_name);
+    coded.line(fmt::Free().text("Indicator Coded Data").str());
+    coded.line(fmt::Free().num(column + nthresholds).str());
+    for (const std::string& name : names) coded.line(fmt::Free().text(name).str());
+    for (int k = 1; k <= nthresholds; ++k) coded.line(fmt::Free().text("Z").num(k).str());
+
+    // Rows, streamed: only the values up to the coded column are read from each.
+    std::vector<float> row(static_cast<std::size_t>(column));
+    for (;;) {
+      const ReadStatus status = read_values(data, row.data(), row.size());
+      if (status == ReadStatus::end) break;  // a row cut short by the end of the file is dropped
+      expect_read(data, status);
+      const float value = row.back();
+      std::string& line = coded.buf();
+      for (float v : row) fmt::f(line, v, 12, 5);
+      for (double t : thresholds) fmt::i(line, indicator(t, value), 2);
+      coded.end_line();
+    }
+    data.close();
+    coded.close();
+  });
+}
+
+}  // namespace gs::tralvine
