@@ -35,6 +35,11 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err,
     console.out().flush();
     err << "Run-time error: not enough memory\n";
     status = 1;
+  } catch (const std::exception& e) {
+    // A guard of the shared routines (an index outside its table): never a crash.
+    console.out().flush();
+    err << "Run-time error: " << e.what() << '\n';
+    status = 1;
   }
   try {
     console.out().flush();
