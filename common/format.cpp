@@ -17,6 +17,19 @@ void pad_left(std::string& out, std::size_t len, int w) {
   if (static_cast<std::size_t>(w) > len) out.append(static_cast<std::size_t>(w) - len, ' ');
 }
 
+// The width rule of Fw.d and Ew.d: a field of `len` characters must fit in w; when it does not,
+// the zero before the decimal point may go if `zero_optional`. Returns how many characters
+// to leave out in front (0 or 1, and len shrinks with it), or -1 when the field takes
+// asterisks.
+int fit_field(std::size_t& len, int w, bool zero_optional) {
+  if (len <= static_cast<std::size_t>(w)) return 0;
+  if (zero_optional && len - 1 <= static_cast<std::size_t>(w)) {
+    --len;
+    return 1;
+  }
+  return -1;
+}
+
 // "00", "01", ..., "99": two digits at a time.
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -70,16 +83,13 @@ bool f_single(std::string& out, double value, int w, int d) {
   }
   const bool negative = std::signbit(value);
   std::size_t len = static_cast<std::size_t>(end - p) + (negative ? 1u : 0u);
-  if (len > static_cast<std::size_t>(w)) {
-    // Only an integer part of a lone zero may go, and only when decimals remain.
-    if (lone_zero && d > 0 && len - 1 <= static_cast<std::size_t>(w)) {
-      ++p;
-      --len;
-    } else {
-      stars(out, w);
-      return true;
-    }
+  // Only an integer part of a lone zero may go, and only when decimals remain.
+  const int drop = fit_field(len, w, lone_zero && d > 0);
+  if (drop < 0) {
+    stars(out, w);
+    return true;
   }
+  p += drop;
   if (negative) *--p = '-';
   pad_left(out, len, w);
   out.append(p, len);
@@ -130,18 +140,14 @@ void f(std::string& out, double value, int w, int d) {
   const std::size_t total = static_cast<std::size_t>(r.ptr - buf);
   // buf holds "I.F" (or "I" when d = 0); the integer part I is "0" for magnitudes below 1.
   const std::size_t int_len = d > 0 ? total - static_cast<std::size_t>(d) - 1 : total;
-  std::size_t skip = 0;
   std::size_t len = (negative ? 1u : 0u) + int_len + 1 + static_cast<std::size_t>(d);
-  if (len > static_cast<std::size_t>(w)) {
-    // Only an integer part of a lone zero may go, and only when decimals remain.
-    if (int_len == 1 && buf[0] == '0' && d > 0 && len - 1 <= static_cast<std::size_t>(w)) {
-      skip = 1;
-      --len;
-    } else {
-      stars(out, w);
-      return;
-    }
+  // Only an integer part of a lone zero may go, and only when decimals remain.
+  const int drop = fit_field(len, w, int_len == 1 && buf[0] == '0' && d > 0);
+  if (drop < 0) {
+    stars(out, w);
+    return;
   }
+  const std::size_t skip = static_cast<std::size_t>(drop);
   pad_left(out, len, w);
   if (negative) out.push_back('-');
   out.append(buf + skip, int_len - skip);
@@ -189,16 +195,12 @@ void e(std::string& out, double value, int w, int d) {
   exp_buf[exp_len++] = static_cast<char>('0' + abs_exp % 10);
   const std::string_view exp_text(exp_buf, exp_len);
   std::size_t len = (negative ? 1u : 0u) + 2 + mantissa.size() + exp_text.size();
-  bool drop_zero = false;
-  if (len > static_cast<std::size_t>(w)) {
-    if (len - 1 <= static_cast<std::size_t>(w)) {
-      drop_zero = true;
-      --len;
-    } else {
-      stars(out, w);
-      return;
-    }
+  const int drop = fit_field(len, w, true);
+  if (drop < 0) {
+    stars(out, w);
+    return;
   }
+  const bool drop_zero = drop == 1;
   pad_left(out, len, w);
   if (negative) out.push_back('-');
   if (!drop_zero) out.push_back('0');

@@ -103,23 +103,13 @@ bool TextInput::next_line_slow(std::string_view& line) {
   for (;;) {
     const char* p = pos_ < end_ ? static_cast<const char*>(std::memchr(buf_.data() + pos_, '\n', end_ - pos_)) : nullptr;
     if (p != nullptr) {
-      std::size_t start = pos_;
-      std::size_t stop = static_cast<std::size_t>(p - buf_.data());
-      pos_ = stop + 1;
-      ++line_number_;
-      if (stop > start && buf_[stop - 1] == '\r') --stop;
-      line = std::string_view(buf_.data() + start, stop - start);
+      take_line(static_cast<std::size_t>(p - buf_.data()), 1, line);
       return true;
     }
     if (!fill()) {
       // The last line of a file need not end with a line end.
       if (pos_ < end_) {
-        std::size_t start = pos_;
-        std::size_t stop = end_;
-        pos_ = end_;
-        ++line_number_;
-        if (stop > start && buf_[stop - 1] == '\r') --stop;
-        line = std::string_view(buf_.data() + start, stop - start);
+        take_line(end_, 0, line);
         return true;
       }
       return false;

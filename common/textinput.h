@@ -30,12 +30,7 @@ class TextInput {
     if (mode_ == Mode::file && pos_ < end_) {
       const char* p = static_cast<const char*>(std::memchr(buf_.data() + pos_, '\n', end_ - pos_));
       if (p != nullptr) {
-        std::size_t start = pos_;
-        std::size_t stop = static_cast<std::size_t>(p - buf_.data());
-        pos_ = stop + 1;
-        ++line_number_;
-        if (stop > start && buf_[stop - 1] == '\r') --stop;
-        line = std::string_view(buf_.data() + start, stop - start);
+        take_line(static_cast<std::size_t>(p - buf_.data()), 1, line);
         return true;
       }
     }
@@ -58,6 +53,15 @@ class TextInput {
   enum class Mode { missing, file, stream };
   TextInput() = default;
   bool next_line_slow(std::string_view& line);
+  // Hands out buf_[pos_, stop) as the next line (without a carriage return before its end)
+  // and moves past it and `skip` line-end characters.
+  void take_line(std::size_t stop, std::size_t skip, std::string_view& line) {
+    const std::size_t start = pos_;
+    pos_ = stop + skip;
+    ++line_number_;
+    if (stop > start && buf_[stop - 1] == '\r') --stop;
+    line = std::string_view(buf_.data() + start, stop - start);
+  }
   bool fill();
 
   Mode mode_ = Mode::missing;

@@ -7,24 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // Runs a body in a fresh temporary folder with the given console input.
-class InTempFolder : public ::testing::Test {
+class ParameterFileRun : public gs::testing::InTempFolder {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gs-run-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
   // Opens the parameter file as a 40-character program would and reads one integer.
@@ -44,10 +35,9 @@ class InTempFolder : public ::testing::Test {
     return status;
   }
 
-  fs::path dir_, old_;
 };
 
-TEST_F(InTempFolder, FortyCharacterArgumentIsCutAtForty) {
+TEST_F(ParameterFileRun, FortyCharacterArgumentIsCutAtForty) {
   std::string name40(40, 'p');
   write(name40, "START\n7\n");
   std::string console;
@@ -57,7 +47,7 @@ TEST_F(InTempFolder, FortyCharacterArgumentIsCutAtForty) {
   EXPECT_EQ(console, "");
 }
 
-TEST_F(InTempFolder, TypedAnswerIsCutAtTwenty) {
+TEST_F(ParameterFileRun, TypedAnswerIsCutAtTwenty) {
   write(std::string(20, 'a'), "STAR\n3\n");
   std::string console;
   int value = 0;
@@ -66,7 +56,7 @@ TEST_F(InTempFolder, TypedAnswerIsCutAtTwenty) {
   EXPECT_EQ(console, " Which parameter file do you want to use?\n");
 }
 
-TEST_F(InTempFolder, SilentProgramStillReadsALine) {
+TEST_F(ParameterFileRun, SilentProgramStillReadsALine) {
   write("prog.par", "title\nSTART OF PARAMETERS:\n12 comment\n");
   std::string console;
   int value = 0;
@@ -75,7 +65,7 @@ TEST_F(InTempFolder, SilentProgramStillReadsALine) {
   EXPECT_EQ(console, "");
 }
 
-TEST_F(InTempFolder, ParameterReadFailureStopsWithTheProgramsText) {
+TEST_F(ParameterFileRun, ParameterReadFailureStopsWithTheProgramsText) {
   write("prog.par", "START\nabc\n");
   std::string console;
   int value = 0;
@@ -83,7 +73,7 @@ TEST_F(InTempFolder, ParameterReadFailureStopsWithTheProgramsText) {
   EXPECT_EQ(console, "ERROR in parameter file!\n");
 }
 
-TEST_F(InTempFolder, MissingFileWithoutDefaultWriterWritesNothing) {
+TEST_F(ParameterFileRun, MissingFileWithoutDefaultWriterWritesNothing) {
   std::string console;
   int value = 0;
   EXPECT_EQ(run40({"prog.par"}, "", true, console, value), 1);

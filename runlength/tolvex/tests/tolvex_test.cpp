@@ -8,24 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "common/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class TolvexInTempFolder : public ::testing::Test {
+class TolvexInTempFolder : public gs::testing::InTempFolder {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gs-tolvex-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, old_;
 };
 
 // Files longer than a million rows are compared to their last row.

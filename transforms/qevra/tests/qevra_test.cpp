@@ -9,23 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "common/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class QevraRun : public ::testing::Test {
+class QevraRun : public gs::testing::InTempFolder {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gs-qevra-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   static int run(const std::string& answers, std::string& console) {
     std::istringstream in(answers);
     std::ostringstream out, err;
@@ -40,7 +31,6 @@ class QevraRun : public ::testing::Test {
     while (std::getline(f, line)) ++count;
     return count;
   }
-  fs::path dir_, old_;
 };
 
 // Tables longer than 10000 pairs are read to their end: no pair is dropped.
