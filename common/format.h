@@ -43,6 +43,11 @@ inline void x(std::string& out, int n) { out.append(static_cast<std::size_t>(n),
 void real_text(std::string& out, float value);
 void real_text(std::string& out, double value);
 
+// Plain decimal text of an integer, as a free-form record writes it. With real_text, it lets a
+// program that writes millions of free-form records build each one straight into a writer's
+// buffer.
+void int_text(std::string& out, std::int64_t value);
+
 // Builder of one free-form record: Free().text("n =").num(4).str() gives " n = 4". A record
 // with no items is an empty line; an empty text item still makes the record " ".
 class Free {

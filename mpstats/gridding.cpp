@@ -1,0 +1,218 @@
+#include "mpstats/gridding.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+#include "common/columnfile.h"
+#include "common/filenames.h"
+#include "common/sorting.h"
+
+namespace gs::mpstats {
+
+namespace {
+
+constexpr int kNameLength = 40;
+constexpr int kMaxNodesXY = 500;
+constexpr const char* kAxisNames[4] = {"x", "y", "z", "value"};
+
+// One grid line ("nx,xmn,xsiz"): node count, first-node centre, spacing, echoed.
+GridAxis read_axis(Console& console, ParameterFile& par, const char* label) {
+  GridAxis axis;
+  par.read(axis.n, axis.min, axis.siz);
+  console.put(fmt::Free().text(label).num(axis.n).num(axis.min).num(axis.siz));
+  return axis;
+}
+
+// A node count below 1 or a spacing of 0 or below leaves no grid to place data on.
+void refuse_axis(const GridAxis& axis, const char* n_name, const char* siz_name) {
+  if (axis.n < 1) stop_with(fmt::Free().text("ERROR: ").text(n_name).text(" =").num(axis.n).text(" is below 1").str());
+  if (!(axis.siz > 0.0f)) {
+    stop_with(fmt::Free().text("ERROR: ").text(siz_name).text(" =").num(axis.siz).text(" is not above 0").str());
+  }
+}
+
+// The column a real column number selects (truncated toward zero); only called on values of 1
+// or more, and a value beyond every column a file can have is held at the largest integer.
+int column_index(float column) {
+  if (column >= 2147483647.0f) return std::numeric_limits<int>::max();
+  return static_cast<int>(column);
+}
+
+// Room for every record the file can hold (each value takes at least one character and one
+// separator), up to a bound: the records are then stored without being copied as the store
+// grows. Only the memory that records fill is ever touched.
+void reserve_records(const std::string& name, int nvar, std::vector<std::int32_t>& nodes,
+                     std::vector<float>& values) {
+  constexpr std::uintmax_t kMostReserved = std::uintmax_t{1} << 26;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || nvar < 1) return;
+  const std::size_t room = static_cast<std::size_t>(std::min(size / (2 * static_cast<std::uintmax_t>(nvar)) + 1, kMostReserved));
+  nodes.reserve(room);
+  values.reserve(room);
+}
+
+}  // namespace
+
+std::string GriddingParameters::data_name() const { return field_name(data_field); }
+
+GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par, int level_limit) {
+  GriddingParameters p;
+  p.data_field.assign(kNameLength, ' ');
+  par.read(text_field(p.data_field, kNameLength));
+  console.put(echo_name(" input file = ", p.data_field, kNameLength));
+
+  par.read(p.columns[0], p.columns[1], p.columns[2], p.columns[3]);
+  console.put(fmt::Free().text(" columns for x, y, z, value = ").nums(p.columns, 4));
+  for (int c = 0; c < 4; ++c) {
+    // A column number below 1 (after truncation) selects no column of any file.
+    if (!(p.columns[c] >= 1.0f)) {
+      stop_with(fmt::Free().text("ERROR: column for ").text(kAxisNames[c]).text(" =").num(p.columns[c])
+                    .text(" is below 1").str());
+    }
+  }
+
+  p.grid.x = read_axis(console, par, " nx,xmn,xsiz = ");
+  refuse_axis(p.grid.x, "nx", "xsiz");
+  p.grid.y = read_axis(console, par, " ny,ymn,ysiz = ");
+  refuse_axis(p.grid.y, "ny", "ysiz");
+  p.grid.z = read_axis(console, par, " nz,zmn,zsiz = ");
+  if (p.grid.x.n > kMaxNodesXY || p.grid.y.n > kMaxNodesXY || p.grid.z.n > level_limit) {
+    stop_with("Array too large!");
+  }
+  refuse_axis(p.grid.z, "nz", "zsiz");
+  return p;
+}
+
+std::int32_t node_of(const GridDef& grid, float x, float y, float z) {
+  int ix = 0, iy = 0, iz = 0;
+  bool inside = false;
+  grid_cell_index(grid.x.n, grid.x.min, grid.x.siz, x, ix, inside);
+  if (!inside) return 0;
+  grid_cell_index(grid.y.n, grid.y.min, grid.y.siz, y, iy, inside);
+  if (!inside) return 0;
+  grid_cell_index(grid.z.n, grid.z.min, grid.z.siz, z, iz, inside);
+  if (!inside) return 0;
+  return static_cast<std::int32_t>(grid.node_number(ix, iy, iz));
+}
+
+ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params,
+                              const GriddingReport& report) {
+  console.put(fmt::Free().text(" Reading data file..."));
+  const std::string name = params.data_name();
+  TextInput data = TextInput::open(name);
+  // Header: title, number of variables, one name a line. A header that cannot be read is a
+  // run-time failure (a missing file reads as empty and fails here).
+  expect_read(data, read_free(data));
+  int nvar = 0;
+  expect_read(data, read_free(data, nvar));
+  for (int k = 0; k < nvar; ++k) expect_read(data, read_free(data));
+  int col[4];
+  for (int c = 0; c < 4; ++c) {
+    col[c] = column_index(params.columns[c]);
+    require_column(col[c], nvar, name);
+  }
+
+  // Every record, however many the file holds. Sort positions are 32-bit.
+  std::vector<std::int32_t> nodes;
+  std::vector<float> values;
+  reserve_records(name, nvar, nodes, values);
+  Record<float> record(nvar);
+  for (;;) {
+    const ReadStatus status = record.read(data);
+    if (status == ReadStatus::end) break;  // a record cut short by the end of the file is dropped
+    if (status == ReadStatus::error) stop_with("ERROR in the data file");
+    if (nodes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
+      stop_with(fmt::Free().text("ERROR: more than 2147483646 records in file ").text(name).str());
+    }
+    nodes.push_back(node_of(params.grid, record[col[0]], record[col[1]], record[col[2]]));
+    values.push_back(record[col[3]]);
+  }
+
+  ValueGrid grid;
+  grid.grid = params.grid;
+  grid.records = static_cast<std::int64_t>(nodes.size());
+  if (report.records_read) console.put(fmt::Free().text(" bhmax: ").num(grid.records));
+  data.close();
+
+  place_records(console, nodes, values, report.placed_records, grid);
+  return grid;
+}
+
+void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+                   bool report_each, ValueGrid& grid) {
+  const int nd = static_cast<int>(nodes.size());
+  console.put(fmt::Free().text(" Sorting data file..."));
+  // The value is the only companion that is used afterwards; the permutation depends on the
+  // keys alone, so carrying the coordinates along would change nothing.
+  sort_with_companions(1, nd, nodes.data(), 1, FloatCompanions{values.data()});
+
+  console.put(fmt::Free().text(" Filling up grid..."));
+  grid.values.assign(static_cast<std::size_t>(grid.grid.node_count()), kEmptyNode);
+  // Records outside the grid (node 0) come first after the sort.
+  int first = 1;
+  while (first <= nd && nodes[static_cast<std::size_t>(first - 1)] <= 0) ++first;
+  // The line of a placed record is the free-form record "i first node value", built straight
+  // into the console's buffer: there is one for every record.
+  std::string first_text = " ";
+  fmt::int_text(first_text, first);
+  TextOutput& out = console.out();
+  for (int i = first; i <= nd; ++i) {
+    const std::int32_t node = nodes[static_cast<std::size_t>(i - 1)];
+    const float value = values[static_cast<std::size_t>(i - 1)];
+    grid.values[static_cast<std::size_t>(node - 1)] = value;
+    if (report_each) {
+      std::string& line = out.buf();
+      line.push_back(' ');
+      fmt::int_text(line, i);
+      line.append(first_text);
+      line.push_back(' ');
+      fmt::int_text(line, node);
+      line.push_back(' ');
+      fmt::real_text(line, value);
+      out.end_line();
+    }
+  }
+}
+
+void announce_indicator_coding(Console& console, int nz) {
+  console.put(fmt::Free().text(" Calculating indicators..."));
+  for (int iz = 1; iz <= nz; ++iz) console.put(fmt::Free().text(" Currenly on Level").num(iz));
+}
+
+std::vector<float> read_thresholds(ParameterFile& par, int n) {
+  std::vector<float> thresholds(static_cast<std::size_t>(n > 0 ? n : 0), 0.0f);
+  std::vector<ReadItem> items;
+  items.reserve(thresholds.size());
+  for (float& t : thresholds) items.push_back(read_item(t));
+  if (read_items(par.input(), items.data(), items.size()) != ReadStatus::ok) par.fail();
+  return thresholds;
+}
+
+void refuse_negative_threshold_count(int n) {
+  if (n < 0) stop_with(fmt::Free().text("ERROR: number of thresholds =").num(n).text(" is below 0").str());
+}
+
+void write_real_rows(TextOutput& out, std::span<const float> values, int w, int d) {
+  constexpr std::size_t kPerLine = 20;
+  std::size_t k = 0;
+  do {
+    const std::size_t end = std::min(values.size(), k + kPerLine);
+    for (; k < end; ++k) fmt::f(out.buf(), values[k], w, d);
+    out.end_line();
+  } while (k < values.size());
+}
+
+void refuse_outputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+  for (std::size_t a = 0; a < outputs.size(); ++a) {
+    for (const std::string& input : inputs) refuse_output_over_input(outputs[a], input);
+    for (std::size_t b = a + 1; b < outputs.size(); ++b) {
+      if (outputs[a] == outputs[b] || same_file(outputs[a], outputs[b])) {
+        stop_with(fmt::Free().text("ERROR: output file ").text(outputs[a]).text(" is also output file ").text(outputs[b]).str());
+      }
+    }
+  }
+}
+
+}  // namespace gs::mpstats

@@ -1,0 +1,129 @@
+#include "mpstats/lorikavet/lorikavet.h"
+
+#include <string>
+
+#include "common/filenames.h"
+#include "common/run.h"
+#include "mpstats/gridding.h"
+#include "mpstats/lorikavet/connectivity.h"
+
+namespace gs::lorikavet {
+
+namespace {
+
+constexpr const char* kTitle = "LORIKAVET";
+constexpr float kVersion = 1.0f;
+constexpr int kLevelLimit = 2;
+constexpr int kNameLength = 40;
+
+const DefaultParameterFile kDefaults{
+    {},
+    "Parameters for LORIKAVET",
+    15,
+    24,
+    {
+        {"BH-data.dat", 29, "- Scattered data file"},
+        {"1  2  3  4", 29, "- Columns for x, y, z, value"},
+        {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
+        {"50 0.5 1.0", 29, "- ny,ymn,ysiz"},
+        {"10 0.5 1.0", 29, "- nz,zmn,zsiz"},
+        {"20", 31, "- max connectivity calculated"},
+        {"5", 31, "- number of thresholds"},
+        {"0.1 0.2 0.5 1.0 2.0", 31, "- thresholds"},
+        {"drevakx.out", 31, "- output file - x direction"},
+        {"drevaky.out", 31, "- output file - y direction"},
+    }};
+
+// Header line of a result file: the title with L (I5).
+void write_title(TextOutput& file, const char* axis, int max_length) {
+  file.buf().append("n-point connectivity functions in ").append(axis).append(" - max conn.:");
+  fmt::i(file.buf(), max_length, 5);
+  file.end_line();
+}
+
+void write_count(TextOutput& file, int nthresholds) {
+  fmt::i(file.buf(), nthresholds, 5);
+  file.end_line();
+}
+
+void write_threshold(TextOutput& file, float threshold) {
+  file.buf().append("threshold");
+  fmt::f(file.buf(), threshold, 12, 7);
+  file.end_line();
+}
+
+// The connectivity of one direction: counting, division, L rows (one value a threshold).
+void write_direction(TextOutput& file, const mpstats::ValueGrid& grid, const std::vector<float>& thresholds,
+                     Direction direction, int max_length) {
+  std::vector<RunCounts> counts;
+  counts.reserve(thresholds.size());
+  for (float t : thresholds) counts.push_back(count_runs(grid, t, direction, max_length));
+  std::vector<float> row(thresholds.size());
+  for (int m = 1; m <= max_length; ++m) {
+    for (std::size_t k = 0; k < thresholds.size(); ++k) row[k] = connectivity(counts[k], m);
+    mpstats::write_real_rows(file, row, 12, 5);
+  }
+  file.close();
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  return run_program(in, out, err, [&](Console& console) {
+    write_version_banner(console, kTitle, kVersion, false);
+    ParameterFileSpec spec;
+    spec.name_length = kNameLength;
+    spec.default_name = "lorikavet.par";
+    spec.default_file = &kDefaults;
+    ParameterFile par = open_parameter_file(console, args, spec);
+    const std::string par_name = par.input().name();
+
+    // Parameter lines 1 to 5: data file, columns, grid; then L, the thresholds, the outputs.
+    const mpstats::GriddingParameters gridding = mpstats::read_gridding_parameters(console, par, kLevelLimit);
+    int max_length = 0;
+    par.read(max_length);
+    console.put(fmt::Free().text(" max conn. calculated = ").num(max_length));
+    int nthresholds = 0;
+    par.read(nthresholds);
+    console.put(fmt::Free().text(" number of thresholds = ").num(nthresholds));
+    mpstats::refuse_negative_threshold_count(nthresholds);
+    const std::vector<float> thresholds = mpstats::read_thresholds(par, nthresholds);
+    console.put(fmt::Free().text(" thresholds = ").nums(thresholds.data(), thresholds.size()));
+    std::string x_field(kNameLength, ' '), y_field(kNameLength, ' ');
+    par.read(text_field(x_field, kNameLength));
+    console.put(echo_name(" output file - x direction= ", x_field, kNameLength));
+    par.read(text_field(y_field, kNameLength));
+    console.put(echo_name(" output file - y direction= ", y_field, kNameLength));
+    par.close();
+
+    const std::string x_name = field_name(x_field), y_name = field_name(y_field);
+    mpstats::refuse_outputs({x_name, y_name}, {gridding.data_name(), par_name});
+
+    // Both headers go out before the data are read, so that they survive a data failure.
+    console.put(fmt::Free().text(" Preparing output files"));
+    TextOutput x_file = TextOutput::create(x_name);
+    TextOutput y_file = TextOutput::create(y_name);
+    write_title(x_file, "X", max_length);
+    write_title(y_file, "Y", max_length);
+    write_count(x_file, nthresholds);
+    write_count(y_file, nthresholds);
+    for (float t : thresholds) {
+      write_threshold(x_file, t);
+      write_threshold(y_file, t);
+    }
+
+    const mpstats::ValueGrid grid =
+        mpstats::grid_scattered_data(console, gridding, mpstats::GriddingReport{true, false});
+    mpstats::announce_indicator_coding(console, grid.grid.z.n);
+
+    console.put(fmt::Free().text(" Calculating n-point connectivity function in X"));
+    write_direction(x_file, grid, thresholds, Direction::x, max_length);
+    console.put(fmt::Free().text(" Calculating n-point connectivity function in Y"));
+    write_direction(y_file, grid, thresholds, Direction::y, max_length);
+
+    write_version_banner(console, kTitle, kVersion, true);
+    stop_normal();
+  });
+}
+
+}  // namespace gs::lorikavet
