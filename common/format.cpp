@@ -239,6 +239,12 @@ void shortest(std::string& out, T value) {
 void real_text(std::string& out, float value) { shortest(out, value); }
 void real_text(std::string& out, double value) { shortest(out, value); }
 
+void int_text(std::string& out, std::int64_t value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
 void Free::append_int(std::int64_t v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);

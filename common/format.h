@@ -43,6 +43,10 @@ inline void x(std::string& out, int n) { out.append(static_cast<std::size_t>(n),
 void real_text(std::string& out, float value);
 void real_text(std::string& out, double value);
 
+// Plain decimal text of an integer, as a free-form record writes it (no blank added): for
+// writers that append long tables row by row straight into an output buffer.
+void int_text(std::string& out, std::int64_t value);
+
 // Builder of one free-form record: Free().text("n =").num(4).str() gives " n = 4". A record
 // with no items is an empty line; an empty text item still makes the record " ".
 class Free {
