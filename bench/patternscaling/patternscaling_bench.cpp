@@ -1,9 +1,12 @@
-// Speed of quorvendale-tumbrex:
+// Speed of the pattern-scaling programs:
 //   - quorvendale-tumbrex table writer: 2 classes and a 5 x 5 template give 2^25 rows
 //     (target: at least 200 MB/s of output into a file);
 //   - quorvendale-tumbrex iteration: 4 classes, a 3 x 3 template, a 1000 x 1000 training image
 //     of independent random classes, 1000 iterations (reported as iterations per second), next
-//     to the same iteration with one power per pattern and class.
+//     to the same iteration with one power per pattern and class;
+//   - quorvendale Monte Carlo: 3 classes, a 3 x 3 x 1 template, training images of 50 x 50 and
+//     500 x 500 random nodes (about 2,000 and all 19,683 possible distinct patterns): vectors
+//     per second (target: at least one million, the same for both sizes).
 // Run: build-bench/bin/patternscaling_bench
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "common/random.h"
 #include "patternscaling/patterns.h"
 #include "patternscaling/quorvendale-tumbrex/tumbrex.h"
+#include "patternscaling/quorvendale/multigaussian.h"
+#include "patternscaling/quorvendale/quorvendale.h"
 
 namespace {
 
@@ -139,6 +145,42 @@ void BM_TumbrexIterationOnePowerEach(benchmark::State& state) {
                                                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TumbrexIterationOnePowerEach)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_QuorvendaleMonteCarlo(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Patterns p = random_image_patterns(Program::multigaussian, n, 3, 3, 5);
+  gs::quorvendale::Model model = gs::quorvendale::allocate_model(9, 3);
+  gs::patternscaling::ScalingParameters geometry;
+  geometry.mx = geometry.my = 3;
+  geometry.mz = 1;
+  geometry.xsiz = geometry.ysiz = geometry.zsiz = 1.0f;
+  gs::quorvendale::Variogram v;
+  v.nst = 1;
+  v.c0 = 0.1f;
+  v.it[0] = 1;
+  v.cc[0] = 0.9f;
+  v.a_hmax[0] = v.a_hmin[0] = v.a_vert[0] = 10.0f;
+  v.anis1[0] = v.anis2[0] = 1.0f;
+  Sink sink;
+  gs::quorvendale::template_locations(sink.console, model, geometry);
+  gs::quorvendale::covariance_matrix(sink.console, model, v, gs::quorvendale::rotation_table(sink.console, v));
+  gs::quorvendale::cholesky_factorisation(sink.console, model);
+  gs::quorvendale::gaussian_thresholds(sink.console, model, {1.0 / 3, 1.0 / 3, 1.0 / 3}, {0.2, 0.3, 0.5});
+  constexpr int kVectors = 1000000;
+  std::vector<int> ti(static_cast<std::size_t>(p.nuniq)), target(ti.size());
+  gs::AcornState acorn;
+  gs::acorn_seed(acorn, gs::quorvendale::kSeed, gs::quorvendale::kWarmUp);
+  for (auto _ : state) {
+    Sink out;
+    gs::quorvendale::simulate_vectors(out.console, acorn, model, p, kVectors, ti, target);
+    benchmark::DoNotOptimize(ti.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kVectors);
+  state.counters["distinct_patterns"] = p.nuniq;
+  state.counters["vectors_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kVectors,
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QuorvendaleMonteCarlo)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

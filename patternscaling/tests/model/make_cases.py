@@ -1,8 +1,8 @@
-"""Writes the end-to-end cases of quorvendale-tumbrex.
+"""Writes the end-to-end cases of quorvendale-tumbrex and quorvendale.
 
 Inputs are our own small training images and parameter files. Expected console lines and
 files come from three sources, never from a run of the programs:
-  * the independent model tumbrex_model.py (normal runs);
+  * the independent models tumbrex_model.py and quorvendale_model.py (normal runs);
   * hand calculation (the cases named hand_*, whose expected texts are written out below);
   * the documented texts of the default files, echoes and stops (the error cases).
 
@@ -18,6 +18,7 @@ import tempfile
 
 from model_common import Free, fmt_f, fmt_i
 import tumbrex_model
+import quorvendale_model
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -154,7 +155,7 @@ TI_SMALL = image('small two-class image', ['facies'], grid_rows([
 
 # ------------------------------------------------------------------ the cases of both programs
 
-for program in (TUMBREX,):
+for program in (TUMBREX, QUORV):
     head = DEFAULT_HEAD + (DEFAULT_VARIOGRAM if program == QUORV else [])
     case(program, 'default_file_created', stdin='\n', status=1,
          stdout=banner(program) + [' Which parameter file do you want to use?'] + MISSING +
@@ -320,6 +321,95 @@ case(TUMBREX, 'negative_target', args=['run.par'], status=1,
      stdout=echoes(TUMBREX, 10, targets=(1.1, -0.1)) +
      [' ERROR: target proportion -0.1 of class 2 is negative'])
 
+# ------------------------------------------------------------------ quorvendale only
+
+case(QUORV, 'tiny_image', model='quorvendale', args=['run.par'],
+     files={'run.par': parfile(grid=(5, 4, 1), nreal=3000, variogram=SPHERICAL), 'ti.dat': TI_SMALL})
+
+# Two nested structures, each with its own rotation and anisotropy; unequal spacings.
+case(QUORV, 'two_structures_rotation', model='quorvendale', args=['run.par'],
+     files={'run.par': parfile(grid=(6, 5, 1), nreal=4000, ncat=3, codes='1 2 3', targets='0.2 0.3 0.5',
+                               variogram=['2    0.1                      -nst, nugget effect',
+                                          '1    0.6  30.0  10.0  0.0     -it,cc,ang1,ang2,ang3',
+                                          '          4.0   2.0   1.0     -a_hmax, a_hmin, a_vert',
+                                          '2    0.3  120.0  0.0  15.0    -it,cc,ang1,ang2,ang3',
+                                          '          3.0   1.5   1.5     -a_hmax, a_hmin, a_vert']
+                               ).replace('5   0.5   1.0', '5   0.5   2.0'),
+            'ti.dat': image('three classes', ['facies'], grid_rows([
+                1, 1, 2, 3, 3, 2,
+                1, 2, 2, 3, 2, 2,
+                3, 3, 1, 1, 2, 1,
+                3, 2, 1, 1, 1, 2,
+                2, 2, 3, 1, 3, 3]))})
+
+# Nugget only: every covariance is c0 = 1, so only the first pivot is positive and the three
+# others warn; the run still ends with finite numbers. 20000 vectors show two progress lines.
+case(QUORV, 'nugget_only', model='quorvendale', args=['run.par'],
+     files={'run.par': parfile(grid=(5, 4, 1), nreal=20000,
+                               variogram=['0    1.0                      -nst, nugget effect']),
+            'ti.dat': TI_SMALL})
+
+# Class 1 absent from the image: its training-image threshold is -1e10, shown as asterisks.
+case(QUORV, 'absent_class', model='quorvendale', args=['run.par'],
+     files={'run.par': parfile(grid=(4, 3, 1), template='2 1 1', nreal=2000, ncat=3, codes='1 2 3',
+                               targets='0.2 0.3 0.5', variogram=SPHERICAL),
+            'ti.dat': image('class 1 absent', ['facies'], grid_rows([2, 3, 3, 2, 2, 2, 3, 3, 3, 2, 3, 2]))})
+
+# Ten classes and a 3 x 3 template: indexes near 1e9 that differ only in their first node
+# (weight 1) stay two distinct patterns.
+case(QUORV, 'large_indexes', model='quorvendale', args=['run.par'],
+     files={'run.par': parfile(grid=(4, 3, 1), template='3 3 1', nreal=50, ncat=10,
+                               codes='1 2 3 4 5 6 7 8 9 10', targets='.1 .1 .1 .1 .1 .1 .1 .1 .1 .1',
+                               variogram=SPHERICAL),
+            'ti.dat': image('large indexes', ['facies'], grid_rows([
+                1, 10, 10, 10,
+                7, 7, 7, 7,
+                10, 10, 10, 10]))})
+
+# No vectors at all: no pattern is reached, every ratio is 1 and the output reproduces the
+# observed frequencies (normalised).
+case(QUORV, 'no_vectors', model='quorvendale', args=['run.par'],
+     files={'run.par': parfile(grid=(5, 4, 1), nreal=0, variogram=SPHERICAL), 'ti.dat': TI_SMALL})
+
+# One class: every index is 1, every vector matches it, ratio 1.
+case(QUORV, 'one_class', model='quorvendale', args=['run.par'],
+     files={'run.par': parfile(grid=(3, 3, 1), nreal=100, ncat=1, codes='5', targets='1.0',
+                               variogram=SPHERICAL),
+            'ti.dat': image('one class', ['facies'], grid_rows([5] * 9))})
+
+vario_echo = [Free().text(' nst, c0 = ').int(1).r32(0.1).str(), '  it,cc,ang[1,2,3];  1 0.9 0.0 0.0 0.0',
+              '  a1 a2 a3:  10.0 10.0 10.0', '  1 ... open files']
+case(QUORV, 'too_many_structures', args=['run.par'], status=1,
+     files={'run.par': parfile(variogram=['5    0.1                      -nst, nugget effect'] + SPHERICAL[1:] * 5)},
+     stdout=echoes(QUORV, 12) + ['  nst, c0 =  5 0.1', ' ERROR: nst 5 is above the 4 nested structures allowed'])
+case(QUORV, 'a_hmax_zero', args=['run.par'], status=1,
+     files={'run.par': parfile(variogram=SPHERICAL[:2] + ['          0.0   1.0   1.0     -a_hmax, a_hmin, a_vert'])},
+     stdout=echoes(QUORV, 12) + ['  nst, c0 =  1 0.1', '  it,cc,ang[1,2,3];  1 0.9 0.0 0.0 0.0',
+                                 '  a1 a2 a3:  0.0 1.0 1.0', ' ERROR: a_hmax 0.0 of structure 1 is not positive'])
+case(QUORV, 'template_with_decimals', args=['run.par'], status=1,
+     files={'run.par': parfile(template='2.0 2.0 1.0', variogram=SPHERICAL)},
+     stdout=echoes(QUORV, 6) + ['ERROR in parameter file!'])
+# Every node of class 1 and all the target share on class 2: the training-image thresholds
+# put every vector in the one observed pattern, the target thresholds never do, so every
+# ratio is 0 and the scaled frequencies cannot be normalised.
+case(QUORV, 'scaled_sum_zero', args=['run.par'], status=1,
+     files={'run.par': parfile(grid=(3, 2, 1), template='2 1 1', nreal=10, targets='0.0 1.0',
+                               variogram=SPHERICAL),
+            'ti.dat': image('one class present', ['facies'], grid_rows([1] * 6))},
+     stdout=echoes(QUORV, 12, grid=(3, 2, 1), template=(2, 1, 1), nreal=10, targets=(0.0, 1.0)) +
+     vario_echo + ['  2 ... reading training image', ' Setting up rotation matrices for variogram and search',
+                   '  3 ... calculating indexes', '  4 ... sorting indexes', '  3 ... sorting',
+                   '  5 ... calculating MP frequencies', '  6 ... calculating 1P frequencies', ' ccf',
+                   '  71 ... Get locations of points in pattern', '  72 ... Get covariance matrix',
+                   '  73 ... Choleski decomposition', '  74 ... Calculate thresholds to match proportions',
+                   ' thresholds TI, target', fmt_f(1.0e10, 8, 3) + fmt_f(-1.0e10, 8, 3),
+                   '  75 ... Simulate MG vectors',
+                   ' ERROR: the scaled frequencies sum to 0 (no vector matched an observed pattern'
+                   ' under the target thresholds)'],
+     out={'scaled.out': lines_text([('one class present' + ' ' * 40)[:40], ' 3', ' MP index',
+                                    ' Original Frequency', ' Scaled Frequency'])})
+
+
 # ------------------------------------------------------------------ writing
 
 def write(path, text):
@@ -354,7 +444,8 @@ def write_case(root, program, name, setup):
     for fname, text in setup.get('out', {}).items():
         write(os.path.join(folder, 'out', fname), text)
     if setup.get('model'):
-        con, files = tumbrex_model.model(folder)
+        module = tumbrex_model if setup['model'] == 'tumbrex' else quorvendale_model
+        con, files = module.model(folder)
         tumbrex_model.write_case(folder, con, files)
 
 
