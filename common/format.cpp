@@ -247,10 +247,6 @@ void int_text(std::string& out, std::int64_t value) {
   out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-void Free::append_int(std::int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  line_.append(buf, static_cast<std::size_t>(r.ptr - buf));
-}
+void Free::append_int(std::int64_t v) { int_text(line_, v); }
 
 }  // namespace gs::fmt

@@ -1,21 +1,39 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "common/format.h"
 
-namespace gs::fmt {
 namespace {
 
-TEST(IntText, PlainDecimalLikeAFreeFormRecord) {
-  const std::int64_t values[] = {0, 7, -7, 1250000, 2147483647, -2147483648LL, INT64_MIN};
-  for (std::int64_t v : values) {
-    std::string out = "x";
-    int_text(out, v);
-    EXPECT_EQ(out, "x" + std::to_string(v));
-    EXPECT_EQ(Free().num(v).str(), " " + std::to_string(v));
+TEST(IntText, PlainDecimalAppendedAsItStands) {
+  struct Case {
+    std::int64_t value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {-12, "-12"},
+      {1000000000, "1000000000"},
+      {2147483647, "2147483647"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "row:";
+    gs::fmt::int_text(out, c.value);
+    EXPECT_EQ(out, std::string("row:") + c.expected);
+  }
+}
+
+TEST(IntText, SameDigitsAsAFreeFormRecord) {
+  for (std::int64_t v : {1, 59049, -3, 99999999}) {
+    std::string out = " ";
+    gs::fmt::int_text(out, v);
+    EXPECT_EQ(out, gs::fmt::Free().num(v).str());
   }
 }
 
 }  // namespace
-}  // namespace gs::fmt
