@@ -1,0 +1,119 @@
+#include "minegrid/fennid/fennid.h"
+
+#include "common/columnfile.h"
+#include "common/filenames.h"
+#include "common/run.h"
+
+namespace gs::fennid {
+
+namespace {
+
+constexpr float kVersion = 1.0f;
+constexpr int kNameLength = 512;
+
+// A file name taken from a whole parameter line: its first word.
+std::string read_name(ParameterFile& par) {
+  std::string field = par.read_line_field(kNameLength);
+  clean_file_name(field, kNameLength);
+  return field;
+}
+
+// The hole positions of the sample file: consecutive samples at one position make one hole,
+// so a hole whose samples are not consecutive is stored once for each stretch.
+void read_holes(TextInput& data, int xcol, int ycol, std::vector<float>& x, std::vector<float>& y) {
+  expect_read(data, read_free(data));
+  int nvar = 0;
+  expect_read(data, read_free(data, nvar));
+  for (int k = 0; k < nvar; ++k) expect_read(data, read_free(data));
+  require_column(xcol, nvar, data.name());
+  require_column(ycol, nvar, data.name());
+
+  Record<float> record(nvar);
+  expect_read(data, record.read(data));
+  x.push_back(record[xcol]);
+  y.push_back(record[ycol]);
+  for (;;) {
+    const ReadStatus status = record.read(data);
+    if (status == ReadStatus::end) break;
+    expect_read(data, status);
+    const float xv = record[xcol], yv = record[ycol];
+    if (xv == x.back() && yv == y.back()) continue;
+    x.push_back(xv);
+    y.push_back(yv);
+  }
+  data.close();
+}
+
+}  // namespace
+
+void append_map_line(std::string& line, float nearest, float density) {
+  fmt::f(line, nearest, 12, 5);
+  fmt::f(line, density, 12, 5);
+}
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  return run_program(in, out, err, [&](Console& console) {
+    write_version_banner(console, "DUSKELO", kVersion, false);
+    ParameterFileSpec spec;
+    spec.name_length = kNameLength;
+    spec.default_name = "fennid.par";
+    spec.default_file = nullptr;  // fennid never writes a default parameter file
+    ParameterFile par = open_parameter_file(console, args, spec);
+
+    const std::string datafl = read_name(par);
+    console.put(echo_name(" DH data file = ", datafl, 40));
+    int xcol = 0, ycol = 0;
+    par.read(xcol, ycol);
+    console.put(fmt::Free().text(" columns for X and Y = ").num(xcol).num(ycol));
+    int ndh = 0;
+    par.read(ndh);
+    console.put(fmt::Free().text(" number of drillholes = ").num(ndh));
+    if (ndh < kMinHoles || ndh > kMaxHoles) {
+      stop_with(" ERROR: number of drillholes " + std::to_string(ndh) + " is outside " +
+                std::to_string(kMinHoles) + ".." + std::to_string(kMaxHoles));
+    }
+    int nx = 0, ny = 0;
+    float xmn = 0.0f, xsiz = 0.0f, ymn = 0.0f, ysiz = 0.0f;
+    par.read(nx, xmn, xsiz);
+    console.put(fmt::Free().text(" nx,xmn,xsiz").num(nx).num(xmn).num(xsiz));
+    par.read(ny, ymn, ysiz);
+    console.put(fmt::Free().text(" ny,ymn,ysiz").num(ny).num(ymn).num(ysiz));
+    const std::string outfl = read_name(par);
+    console.put(echo_name(" output file = ", outfl, 40));
+    par.close();
+
+    const std::string data_name = field_name(datafl), map_name = field_name(outfl);
+    refuse_output_over_input(map_name, data_name);
+    TextOutput map = TextOutput::create(map_name);
+    map.line(fmt::Free().text("Distance to the nearest drillhole and").text(" drillhole density").str());
+    map.line(fmt::Free().text(" 2").str());
+    map.line(fmt::Free().text(" Distance to the nearest").str());
+    map.line(fmt::Free().text(" Density").str());
+
+    TextInput data = TextInput::open(data_name);
+    if (data.missing()) {
+      console.put(fmt::Free().text("ERROR data file does not exist"));
+      map.close();
+      stop_plain(1);
+    }
+    std::vector<float> x, y;
+    read_holes(data, xcol, ycol, x, y);
+
+    HoleSearch search(std::move(x), std::move(y), ndh);
+    for (int iy = 1; iy <= ny; ++iy) {
+      console.put(fmt::Free().text(" Currently on row ").num(iy));
+      const float yy = node_coordinate(iy, ymn, ysiz);
+      for (int ix = 1; ix <= nx; ++ix) {
+        const float xx = node_coordinate(ix, xmn, xsiz);
+        const NodeDistances d = search.find(xx, yy);
+        append_map_line(map.buf(), d.nearest, node_density(ndh, d));
+        map.end_line();
+      }
+    }
+    map.close();
+    write_version_banner(console, "FENNID", kVersion, true);
+    stop_normal();
+  });
+}
+
+}  // namespace gs::fennid
