@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every program and runs each built program on its example under examples/<program>/.
 # An example folder holds the inputs, and optionally `args` (command-line arguments, one per
-# line) and `stdin` (the answers to a console dialogue). Each run happens in a copy of the
+# line), `stdin` (the answers to a console dialogue) and `prepare` (a bash script that writes
+# inputs too large to ship). Each run happens in a copy of the
 # folder under build/examples/<program>/, so the shipped examples stay as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,9 @@ for dir in examples/*/; do
   rm -rf "$work"
   mkdir -p "$work"
   cp -R "$dir". "$work"/
+  if [ -f "$work/prepare" ]; then
+    (cd "$work" && bash prepare)
+  fi
   args=()
   [ -f "$work/args" ] && mapfile -t args < "$work/args"
   input=/dev/null
