@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Benchmark of runs 4.000: seconds per realization with a histogram of 50 rows
+# Benchmark of runs 4.000 and runs 5.000: seconds per realization with a histogram of 50 rows
 # (maxl = 50), debugging level 0, "debug.out" written as always.
 #   runs:  N = 1000 and N = 3000 nodes, thr 0.5
+#   runs5: N = 1000 nodes, thr 0.5
 # The histogram is generated into a temporary folder: expected runs per node of at least each
 # length for a two-facies sequence whose facies persist (0.5 * 0.9^(l-1) above the threshold,
 # 0.5 * 0.85^(l-1) below it).
@@ -10,8 +11,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="${1:-$root/build/bin}"
-if [ ! -x "$bin/runs" ]; then
-  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j2 --target runs >/dev/null)
+if [ ! -x "$bin/runs" ] || [ ! -x "$bin/runs5" ]; then
+  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j2 --target runs runs5 >/dev/null)
 fi
 work="$(mktemp -d /tmp/runs-bench-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -52,3 +53,4 @@ PAR
 
 measure runs 1000 3
 measure runs 3000 1
+measure runs5 1000 2

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the end-to-end cases of runs under tests/e2e/ (and the release-only cases
+"""Writes the end-to-end cases of runs and runs5 under tests/e2e/ (and the release-only cases
 under tests/e2e_memory/). The expected console and files of every run that reaches its
 realizations come from the independent model (runs_model.py); the others are the documented
 messages written out here.
@@ -241,5 +241,38 @@ def runs4_cases():
     memory_case(os.path.join(MEMORY, 'runs'), 4.0)
 
 
+def runs5_cases():
+    root = os.path.join(E2E, 'runs5')
+    os.makedirs(root, exist_ok=True)
+    common_cases(root, 5.0)
+    refusal(root, 5.0, 'threshold_above_range', par(thr='1.5'), SMALL_HIST,
+            ' ERROR: cdf threshold 1.5 is outside 0..1', upto=1)
+    refusal(root, 5.0, 'threshold_below_range', par(thr='-0.1'), SMALL_HIST,
+            ' ERROR: cdf threshold -0.1 is outside 0..1', upto=1)
+    refusal(root, 5.0, 'threshold_zero_takes_every_node', par(thr='0.0'), SMALL_HIST,
+            ' ERROR: with 10 nodes the cdf threshold 0.0 would switch every node above it in phase 1',
+            upto=4)
+    refusal(root, 5.0, 'threshold_small_for_nodes', par(thr='0.02', nnodes='20'), SMALL_HIST,
+            ' ERROR: with 20 nodes the cdf threshold 0.02 would switch every node above it in phase 1',
+            upto=4)
+    refusal(root, 5.0, 'two_nodes', par(thr='1.0', nnodes='2'), SMALL_HIST,
+            ' ERROR: with 2 nodes the cdf threshold 1.0 would switch every node above it in phase 1',
+            upto=4)
+
+    # Exact trajectories: seed 41 starts its realizations at node 1 (draw 0.106) and at node 10
+    # (draw 0.036, which rounds to 0); seed 65 at node 9 (draw 0.997) and node 1; the final
+    # strings hold runs across the end.
+    model_case(root, 5, 'trajectory_first_nodes_one_and_last', par(seed='41', idbg='2'), SMALL_HIST)
+    model_case(root, 5, 'trajectory_last_node_by_rounding_up', par(nnodes='9', seed='65', idbg='3'),
+               SMALL_HIST)
+    model_case(root, 5, 'trajectory_level_0', par(seed='41', idbg='0'), SMALL_HIST, args=None,
+               stdin='runs.par\n')
+    for thr in ('0.5', '0.3', '1.0'):
+        model_case(root, 5, 'schedule_threshold_' + thr, par(thr=thr, nnodes='20', nreal='1', idbg='1'),
+                   hist(['1 0.4 0.4', '2 0.2 0.2']))
+    memory_case(os.path.join(MEMORY, 'runs5'), 5.0)
+
+
 if __name__ == '__main__':
     runs4_cases()
+    runs5_cases()
