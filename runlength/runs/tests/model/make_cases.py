@@ -222,10 +222,11 @@ def runs4_cases():
     # The targets: nint of the single-precision frequency times nnodes, formed in double
     # precision, a half going away from zero; lengths truncated; a repeated length replaces.
     targets = hist(['1 0.0625 -0.0625',      # 62.5 -> 63 and -62.5 -> -63
-                    '2 0.0124 0.0125',       # 12.4 -> 12; 12.5000002 -> 13
+                    '2 0.0375 0.0375',       # replaced below
                     '3 0.0025 -0.0025',      # 2.4999999 -> 2 and -2 (single precision: 2.5)
                     '7.9 0.3 0.25',          # length 7
-                    '2 0.1 0.2',             # replaces length 2
+                    '2 0.1 0.2',             # replaces length 2: 100 and 200
+                    '4 0.0124 0.0125',       # 12.4 -> 12; 12.5000002 -> 13
                     '5 0.0005 0.0015'])      # 0.500000024 -> 1; 1.50000001 -> 2
     model_case(root, 4, 'targets_rounding_and_truncation', par(nnodes='1000', nreal='0'), targets)
 
