@@ -1,0 +1,4 @@
+#include "common/run.h"
+#include "runlength/runs/runs5.h"
+
+int main(int argc, char** argv) { return gs::main_entry(argc, argv, gs::runs5::run); }

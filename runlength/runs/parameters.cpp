@@ -1,0 +1,118 @@
+#include "runlength/runs/parameters.h"
+
+#include "common/filenames.h"
+
+namespace gs::runs {
+
+namespace {
+
+constexpr int kNameLength = 512;
+constexpr int kValueWidth = 36;
+// Draws discarded after seeding, so that the first node choices do not follow the seed closely.
+constexpr long kDiscardedDraws = 50000;
+
+// A file name read as a whole parameter line and cut to its first word.
+std::string read_name(ParameterFile& par) {
+  std::string field = par.read_line_field(kNameLength);
+  clean_file_name(field, kNameLength);
+  return field;
+}
+
+}  // namespace
+
+const DefaultParameterFile& default_parameter_file() {
+  static const DefaultParameterFile file{
+      {},
+      "Parameters for runs",
+      18,
+      19,
+      {
+          {"0.5", kValueWidth, "- cdf threshold"},
+          {"vemto.out", kValueWidth, "- Input histogram of runs above and below threshold"},
+          {"1   2   3", kValueWidth, "- Col. number for length, weight above, and weight below"},
+          {"1000", kValueWidth, "- Number of nodes"},
+          {"1.4   10.0", kValueWidth, "- power and scale parameters for penalty"},
+          {"10", kValueWidth, "- number of realizations"},
+          {"69069", kValueWidth, "- random number seed"},
+          {"runs.out", kValueWidth, "- Output file"},
+          {"runs.dbg", kValueWidth, "- Debugging file"},
+          {"1", kValueWidth, "- Debugging level"},
+      }};
+  return file;
+}
+
+long long nearest_int(double x) {
+  return x >= 0.0 ? static_cast<long long>(x + 0.5) : static_cast<long long>(x - 0.5);
+}
+
+Parameters read_parameters(Console& console, const std::vector<std::string>& args,
+                           const ThresholdChecks& checks, AcornState& rng) {
+  ParameterFileSpec spec;
+  spec.name_length = kNameLength;
+  spec.default_name = "runs.par";
+  spec.default_file = &default_parameter_file();
+  ParameterFile par = open_parameter_file(console, args, spec);
+
+  Parameters p;
+  p.parameter_file = par.input().name();
+
+  par.read(p.thr);
+  console.put(fmt::Free().text(" cdf threshold                 = ").num(p.thr));
+  checks.range(p.thr);
+
+  std::string histogram = read_name(par);
+  console.put(echo_name(" Hist. Runs Above Threshold    = ", histogram));
+  p.histogram = field_name(histogram);
+
+  par.read(p.icoll, p.icolwa, p.icolwb);
+  console.put(fmt::Free().text(" Column for Length and Weights = ").num(p.icoll).num(p.icolwa).num(p.icolwb));
+
+  par.read(p.nnodes);
+  console.put(fmt::Free().text(" Number of Nodes               = ").num(p.nnodes));
+  // The string needs two ends (and the circle a node besides its first class-B node).
+  if (p.nnodes < 2) {
+    stop_with(fmt::Free().text("ERROR: Number of Nodes").num(p.nnodes).text(" is below 2").str());
+  }
+  checks.schedule(p.thr, p.nnodes);
+
+  par.read(p.ww, p.aa);
+  console.put(fmt::Free().text(" penalty parameters ww,aa      = ").num(p.ww).num(p.aa));
+  // A scale of 0 divides by zero; a power of 0 or below leaves the penalty of a zero
+  // difference undefined.
+  if (!(p.ww > 0.0f) || !(p.aa > 0.0f)) {
+    stop_with(fmt::Free()
+                  .text("ERROR: penalty parameters ww,aa must be above 0, not")
+                  .num(p.ww)
+                  .num(p.aa)
+                  .str());
+  }
+
+  par.read(p.nreal);
+  console.put(fmt::Free().text(" Number of Realizations        = ").num(p.nreal));
+
+  par.read(p.seed);
+  console.put(fmt::Free().text(" Random Number Seed            = ").num(p.seed));
+  if (!acorn_seed(rng, p.seed, kDiscardedDraws)) {
+    stop_with(fmt::Free()
+                  .text("ERROR: Random Number Seed")
+                  .num(p.seed)
+                  .text(" is outside 0..")
+                  .text(std::to_string(kAcornModulus - 1))
+                  .str());
+  }
+
+  std::string output = read_name(par);
+  console.put(echo_name(" Output File                   = ", output));
+  p.output = field_name(output);
+
+  std::string debugging = read_name(par);
+  console.put(echo_name(" Debugging File                = ", debugging));
+  p.debugging = field_name(debugging);
+
+  par.read(p.idbg);
+  console.put(fmt::Free().text(" Debugging Level               = ").num(p.idbg));
+  par.close();
+  return p;
+}
+
+}  // namespace gs::runs

@@ -1,0 +1,51 @@
+// Switching probabilities: the penalty of a count difference and the product of penalties that
+// scores a node by what its switch would do to the cumulative run counts of both classes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runlength/runs/state.h"
+
+namespace gs::runs {
+
+// The penalty factor of a count difference d: 0.95 exp(-(|d|/aa)^ww) + 0.05, in double precision
+// from the single-precision d, aa and ww (and the single-precision values of 0.95 and 0.05).
+double run_penalty(float d, float ww, float aa);
+
+// run_penalty of every integer difference the simulation can meet, computed once with the same
+// expression, so that the scoring loop reads bit-identical factors from memory.
+class PenaltyTable {
+ public:
+  // Tabulates the differences of magnitude up to `largest` (at most a few million of them; a
+  // larger difference is computed when it occurs).
+  PenaltyTable(float ww, float aa, std::int64_t largest);
+  double operator()(std::int64_t d) const {
+    const std::uint64_t k = static_cast<std::uint64_t>(d + half_);
+    return k < size_ ? table_[k] : run_penalty(static_cast<float>(d), ww_, aa_);
+  }
+
+ private:
+  std::vector<double> table_;  // differences -half_..half_
+  std::int64_t half_ = 0;
+  std::uint64_t size_ = 0;
+  float ww_, aa_;
+};
+
+// What the switch of one class-A node does to the counts at the scored lengths: class A loses
+// tent(l, len_a, s_a) at length l and class B gains tent(l, len_b, s_b) (a length of 0: no change).
+struct NodeShape {
+  int node;
+  int len_a, s_a;
+  int len_b, s_b;
+};
+
+// The largest difference that the counts of `nnodes` nodes can show against these targets.
+std::int64_t largest_difference(const RunState& st);
+
+// PROB of every node in `shapes`: the product, for l = 2..top in increasing order, of the penalty
+// of CURA'(l) - REQA(l) and then of REQB(l) - CURB'(l), the counts that the switch would leave.
+// Nodes not listed keep their PROB.
+void score(RunState& st, const std::vector<NodeShape>& shapes, int top, const PenaltyTable& penalty);
+
+}  // namespace gs::runs

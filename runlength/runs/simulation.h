@@ -1,0 +1,83 @@
+// What both versions of runs share around the shape of the string: the preparation of a run
+// (files, targets, arrays), one switch with its node choice and its lines, the orientation swap,
+// the lines of a realization's set-up and end, and the end of the run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "common/random.h"
+#include "common/run.h"
+#include "common/textoutput.h"
+#include "runlength/runs/parameters.h"
+#include "runlength/runs/penalty.h"
+#include "runlength/runs/state.h"
+
+namespace gs::runs {
+
+// The shape of the string: how a class-A node's switch changes the counts, and the update of the
+// state when it happens.
+class Geometry {
+ public:
+  virtual ~Geometry() = default;
+  // The shapes of all class-A nodes, in node order.
+  virtual void shapes(const RunState& st, std::vector<NodeShape>& out) const = 0;
+  // Switches class-A node n: runs, positions, run numbers and counts (not its indicator).
+  virtual void update(RunState& st, int n) const = 0;
+};
+
+// What a version sets for a run.
+struct VersionSpec {
+  float version;
+  std::int64_t (*run_rows)(int nnodes);  // first rows of the run table
+  int prob_width;                       // PROB dump: 10 values a line, Fw.d
+  int prob_decimals;
+};
+
+struct Simulation {
+  Console& console;
+  Parameters p;
+  AcornState rng;
+  VersionSpec version;
+  TextOutput dbg;        // the debugging file
+  TextOutput debug_out;  // "debug.out": indicators and probabilities after every switch
+  TextOutput output;     // the realizations
+  TextOutput expruns;    // "expruns.out": targets and reached counts
+  int maxl;              // histogram rows: lengths 2..2*maxl are scored, 1..2*maxl reported
+  long long report_count;  // nint(nnodes * thr): class-B nodes at which the counts are shown
+  RunState st;           // allocated, with the targets in place
+  PenaltyTable penalty;  // tabulated for the differences these targets allow
+  std::vector<NodeShape> shapes;
+  // Called after the update of every switch (tests check the state there).
+  std::function<void(const RunState&)> after_switch;
+
+  Simulation(Console& c, Parameters params, AcornState generator, VersionSpec v, TextOutput debugging,
+             TextOutput debug_file, TextOutput output_file, TextOutput expruns_file, RunState state,
+             int rows);
+};
+
+// The preparation of a run after the parameters: refuses outputs that would replace an input or
+// one another, creates the debugging file, reads the histogram, allocates the arrays, reads the
+// targets, creates "debug.out", the output file and "expruns.out" and writes their headers.
+Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSpec& v);
+
+// " Working on realization number " and " Initializing arrays...", console then debugging file.
+void announce_realization(Simulation& s, int number);
+// Level 1 or more: the current and required counts of both classes; level 3: "maxl=".
+void write_setup_blocks(Simulation& s, bool with_positions);
+// " Alternating" and the phase, console then debugging file.
+void announce_phase(Simulation& s, int phase);
+// One switch: scoring, node choice, update, indicator, lines, "debug.out" block and reset.
+// `swapped`: the orientation of the phase (class A holds the nodes that are 1 in the output).
+void switch_one(Simulation& s, const Geometry& g, bool swapped);
+// The counts reached on the debugging file and the console, "expruns.out" and the output file.
+void end_realization(Simulation& s);
+// Closes the files, writes the finishing banner and stops.
+[[noreturn]] void finish(Simulation& s);
+
+// A label line and the values with (20(i4)): twenty a line; no values give an empty line.
+void write_block(TextOutput& out, std::string_view label, const int* values, std::int64_t count);
+
+}  // namespace gs::runs

@@ -1,0 +1,103 @@
+// Runs a program in-process in a fresh temporary folder and reads back what it wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/run.h"
+#include "runlength/runs/parameters.h"
+
+namespace gs::runs::testing {
+
+class InTempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gs-runs-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+  static std::vector<std::string> lines(const std::string& name) {
+    std::ifstream f(name);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(f, line);) out.push_back(line);
+    return out;
+  }
+  // A parameter file for a histogram "hist.dat" with the first three columns.
+  static std::string parameters(const std::string& thr, int nnodes, int nreal, int idbg) {
+    return "START OF PARAMETERS:\n" + thr + "\nhist.dat\n1 2 3\n" + std::to_string(nnodes) +
+           "\n1.4 10.0\n" + std::to_string(nreal) + "\n69069\nruns.out\nruns.dbg\n" + std::to_string(idbg) + "\n";
+  }
+  static const char* empty_histogram() { return "no rows\n3\nlength\nabove\nbelow\n"; }
+
+  // Switches per phase, read from the "debug.out" blocks: within a phase every switch adds one
+  // node to the current class B; the orientation swap between phases breaks that step.
+  static std::vector<int> switches_per_phase(int nnodes) {
+    std::ifstream f("debug.out");
+    std::string line;
+    for (int k = 0; k < 4; ++k) std::getline(f, line);
+    std::vector<int> phases;
+    int previous = -1, in_block = 0, ones = 0;
+    while (std::getline(f, line)) {
+      if (line.rfind(" 1 ", 0) == 0) ++ones;
+      if (++in_block == nnodes) {
+        if (previous >= 0 && ones == previous + 1) {
+          ++phases.back();
+        } else {
+          phases.push_back(1);
+        }
+        previous = ones;
+        in_block = 0;
+        ones = 0;
+      }
+    }
+    return phases;
+  }
+  static int count(const std::vector<std::string>& text, const std::string& line) {
+    int c = 0;
+    for (const auto& l : text) c += l == line;
+    return c;
+  }
+
+  // The parameters of a run on "hist.dat" (columns 1, 2, 3) without a parameter file.
+  static Parameters direct(float thr, int nnodes, int nreal) {
+    Parameters p;
+    p.thr = thr;
+    p.histogram = "hist.dat";
+    p.icoll = 1;
+    p.icolwa = 2;
+    p.icolwb = 3;
+    p.nnodes = nnodes;
+    p.ww = 1.4f;
+    p.aa = 10.0f;
+    p.nreal = nreal;
+    p.seed = 69069;
+    p.output = "runs.out";
+    p.debugging = "runs.dbg";
+    p.parameter_file = "runs.par";
+    return p;
+  }
+  // A histogram of the lengths 2..rows+1 whose targets lie far beyond any count: each of their
+  // factors is 0.05, and from 125 rows on 0.05^250 underflows every product to 0.
+  static std::string unreachable_histogram(int rows) {
+    std::string text = "far\n3\nlength\nabove\nbelow\n";
+    for (int l = 2; l <= rows + 1; ++l) text += std::to_string(l) + " 50.0 50.0\n";
+    return text;
+  }
+
+  std::filesystem::path dir_, old_;
+};
+
+}  // namespace gs::runs::testing
