@@ -275,13 +275,13 @@ std::string percentage_line(const WeightTable& table, int rock, float total) {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    ParameterFileSpec spec;
-    spec.name_length = kNameLength;
-    spec.default_name = "gavrinto2.par";
-    spec.prompt = false;
-    spec.default_file = &kDefaults;
-    spec.error_text = "ERROR in parameter file!";
-    ParameterFile par = open_parameter_file(console, args, spec);
+    ParameterFileSpec search;
+    search.name_length = kNameLength;
+    search.default_name = "gavrinto2.par";
+    search.prompt = false;
+    search.default_file = &kDefaults;
+    search.error_text = "ERROR in parameter file!";
+    ParameterFile par = open_parameter_file(console, args, search);
     const Parameters p = read_parameters(par);
     require_positive_spacings(p.grid);
     Nodes nodes = allocate_nodes(p.grid);
