@@ -1,0 +1,318 @@
+#include "minegrid/gavrinto2/gavrinto2.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <new>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "common/columnfile.h"
+#include "common/filenames.h"
+#include "common/grid.h"
+#include "common/populated.h"
+#include "common/run.h"
+
+namespace gs::gavrinto2 {
+
+namespace {
+
+constexpr int kNameLength = 40;
+
+const DefaultParameterFile kDefaults{
+    {"Program gavrinto2:", "Calculates the weighted mean "},
+    "Parameters for gavrinto2",
+    18,
+    24,
+    {
+        {"bh-dec01.dat", 31, "- input data file "},
+        {"2  1  3  4", 31, "- X, Y, Z, var columns"},
+        {"percent.dat 1", 31, "- input weight file and column"},
+        {"rt.dat 1", 31, "- input rock type file and column"},
+        {"120 57512.5 25.0", 30, "-nx,xmn,xsiz"},
+        {"170 88012.5 25.0", 30, "-ny,ymn,ysiz"},
+        {"101  2517.5 15.0", 30, "-nz,zmn,zsiz"},
+    }};
+
+struct Parameters {
+  std::string data_file;
+  int column_x = 0, column_y = 0, column_z = 0, column_value = 0;
+  std::string weight_file;
+  int column_weight = 0;
+  std::string rock_file;
+  int column_rock = 0;
+  GridDef grid;
+};
+
+Parameters read_parameters(ParameterFile& par) {
+  std::string datafl(kNameLength, ' '), wtfl(kNameLength, ' '), rtfl(kNameLength, ' ');
+  Parameters p;
+  par.read(text_field(datafl, kNameLength));
+  par.read(p.column_x, p.column_y, p.column_z, p.column_value);
+  par.read(text_field(wtfl, kNameLength), p.column_weight);
+  par.read(text_field(rtfl, kNameLength), p.column_rock);
+  par.read(p.grid.x.n, p.grid.x.min, p.grid.x.siz);
+  par.read(p.grid.y.n, p.grid.y.min, p.grid.y.siz);
+  par.read(p.grid.z.n, p.grid.z.min, p.grid.z.siz);
+  p.data_file = field_name(datafl);
+  p.weight_file = field_name(wtfl);
+  p.rock_file = field_name(rtfl);
+  return p;
+}
+
+// A spacing of 0 or below leaves the node of a coordinate undefined.
+void require_positive_spacings(const GridDef& grid) {
+  const std::pair<const char*, float> spacings[] = {
+      {"xsiz", grid.x.siz}, {"ysiz", grid.y.siz}, {"zsiz", grid.z.siz}};
+  for (const auto& [label, siz] : spacings) {
+    if (!(siz > 0.0f)) {
+      stop_with(fmt::Free()
+                    .text("ERROR: the spacing ")
+                    .text(label)
+                    .text(" =")
+                    .num(siz)
+                    .text(" is not greater than zero")
+                    .str());
+    }
+  }
+}
+
+// What every node carries through the run.
+constexpr std::int8_t kNoDatum = -1;
+struct Node {
+  float weight = 0.0f;         // weight of the node; 0.0 unless its weight is positive
+  float kept_distance = 0.0f;  // distance of the kept datum to the node centre
+  std::int8_t rock = 0;        // table slot of the rock type; 0 when none applies
+  std::int8_t kept = kNoDatum; // table slot of the value class of the kept datum, or kNoDatum
+};
+// The grid is swept twice and visited once per datum in no order: its pages are mapped all at
+// once rather than one fault at a time (common/populated.h).
+using Nodes = PopulatedVector<Node>;
+
+// The node array, sized nx*ny*nz. A grid of no nodes, or of more nodes than a 32-bit count
+// holds, is refused like an allocation that fails.
+Nodes allocate_nodes(const GridDef& grid) {
+  constexpr std::int64_t kMaxNodes = std::numeric_limits<std::int32_t>::max();
+  if (grid.x.n < 1 || grid.y.n < 1 || grid.z.n < 1) stop_with("ERROR: Allocation failed");
+  const std::int64_t nxy = static_cast<std::int64_t>(grid.x.n) * grid.y.n;
+  if (nxy > kMaxNodes || nxy * grid.z.n > kMaxNodes) stop_with("ERROR: Allocation failed");
+  try {
+    return Nodes(static_cast<std::size_t>(nxy * grid.z.n));
+  } catch (const std::bad_alloc&) {
+    stop_with("ERROR: Allocation failed");
+  }
+}
+
+bool file_exists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(name, ec);
+}
+
+// The three inputs must exist, tested in this order; the first one missing stops the run.
+void require_inputs(Console& console, const Parameters& p) {
+  const std::pair<const std::string*, const char*> inputs[] = {
+      {&p.data_file, "ERROR - the data file does not exist,"},
+      {&p.weight_file, "ERROR - the weights file does not exist,"},
+      {&p.rock_file, "ERROR - the density file does not exist,"},
+  };
+  for (const auto& [name, message] : inputs) {
+    if (!file_exists(*name)) {
+      console.put(fmt::Free().text(message));
+      console.put(fmt::Free().text("        check for the file and try again  "));
+      stop_plain(1);
+    }
+  }
+}
+
+// Header of a column data file: the title (40 characters), the number of variables, one line
+// per variable. Any failure in these lines is the data error.
+int read_header(TextInput& in) {
+  std::string title;
+  int nvar = 0;
+  if (read_text(in, title, kNameLength, kNameLength) != ReadStatus::ok ||
+      read_free(in, nvar) != ReadStatus::ok) {
+    stop_with("ERROR in the data file");
+  }
+  for (int k = 0; k < nvar; ++k) {
+    if (read_free(in) != ReadStatus::ok) stop_with("ERROR in the data file");
+  }
+  return nvar;
+}
+
+// Single-precision sum of the positive weights of the nodes.
+float read_weights_and_rocks(const Parameters& p, Nodes& nodes) {
+  TextInput weights = TextInput::open(p.weight_file);
+  TextInput rocks = TextInput::open(p.rock_file);
+  const int nvar_weight = read_header(weights);
+  require_column(p.column_weight, nvar_weight, p.weight_file);
+  const int nvar_rock = read_header(rocks);
+  require_column(p.column_rock, nvar_rock, p.rock_file);
+
+  Record<double> weight_record(nvar_weight), rock_record(nvar_rock);
+  float total = 0.0f;
+  for (Node& node : nodes) {
+    // A node takes its rock type only where its weight is positive.
+    expect_read(weights, weight_record.read(weights));
+    expect_read(rocks, rock_record.read(rocks));
+    const double weight = weight_record[p.column_weight];
+    if (weight > 0.0) {
+      node.rock = static_cast<std::int8_t>(table_slot(rock_record[p.column_rock]));
+      node.weight = static_cast<float>(weight);
+      total += node.weight;
+    }
+  }
+  return total;
+}
+
+// L1 distance from a datum to a node centre, in single precision, summed z, y, x.
+inline float distance(float xc, float yc, float zc, float x, float y, float z) {
+  float d = std::fabs(zc - z) + std::fabs(yc - y);
+  d = d + std::fabs(xc - x);
+  return d;
+}
+
+// A datum offered to a node: the node keeps it unless its own datum is strictly closer to the
+// centre, so at equal distances the later datum wins. The distance of a kept datum to its
+// node's centre never changes, so the node keeps it along with the datum's value class.
+struct Offer {
+  Node* node;
+  float distance;
+  std::int8_t slot;
+};
+
+inline void offer(const Offer& o) {
+  if (o.node->kept == kNoDatum || !(o.node->kept_distance < o.distance)) {
+    o.node->kept = o.slot;
+    o.node->kept_distance = o.distance;
+  }
+}
+
+// The data reach the nodes in file order, each some records after it was read: a datum's
+// node lies anywhere in a large grid, and its memory is fetched while the next records are
+// read instead of stalling every record.
+class DelayedOffers {
+ public:
+  void push(const Offer& o) {
+    __builtin_prefetch(o.node, 1);
+    Offer& slot = ring_[count_ % kDelay];
+    if (count_ >= kDelay) offer(slot);
+    slot = o;
+    ++count_;
+  }
+  void flush() {
+    for (std::size_t k = count_ > kDelay ? count_ - kDelay : 0; k < count_; ++k) offer(ring_[k % kDelay]);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kDelay = 16;
+  std::array<Offer, kDelay> ring_{};
+  std::size_t count_ = 0;
+};
+
+// Every datum goes to the node whose cell holds it, in the order of the data file; a datum
+// outside the grid on any axis is skipped.
+void assign_data(const Parameters& p, Nodes& nodes) {
+  TextInput data = TextInput::open(p.data_file);
+  const int nvar = read_header(data);
+  for (int column : {p.column_x, p.column_y, p.column_z, p.column_value}) {
+    require_column(column, nvar, p.data_file);
+  }
+  const GridDef& g = p.grid;
+  Record<double> record(nvar);
+  DelayedOffers offers;
+  for (;;) {
+    const ReadStatus status = record.read(data);
+    if (status == ReadStatus::end) break;
+    expect_read(data, status);
+    const auto x = static_cast<float>(record[p.column_x]);
+    const auto y = static_cast<float>(record[p.column_y]);
+    const auto z = static_cast<float>(record[p.column_z]);
+
+    int ix = 0, iy = 0, iz = 0;
+    bool inside = false;
+    grid_cell_index(g.x.n, g.x.min, g.x.siz, x, ix, inside);
+    if (!inside) continue;
+    grid_cell_index(g.y.n, g.y.min, g.y.siz, y, iy, inside);
+    if (!inside) continue;
+    grid_cell_index(g.z.n, g.z.min, g.z.siz, z, iz, inside);
+    if (!inside) continue;
+
+    const float xc = static_cast<float>(ix - 1) * g.x.siz + g.x.min;
+    const float yc = static_cast<float>(iy - 1) * g.y.siz + g.y.min;
+    const float zc = static_cast<float>(iz - 1) * g.z.siz + g.z.min;
+    offers.push({&nodes[static_cast<std::size_t>(g.node_number(ix, iy, iz) - 1)],
+                 distance(xc, yc, zc, x, y, z),
+                 static_cast<std::int8_t>(table_slot(record[p.column_value]))});
+  }
+  offers.flush();
+  data.close();
+}
+
+}  // namespace
+
+int table_slot(double value) {
+  const double whole = std::trunc(value);
+  return whole >= 1.0 && whole <= static_cast<double>(kTableSize) ? static_cast<int>(whole) : 0;
+}
+
+float percentage(float cell, float total) {
+  if (total == 0.0f) return 0.0f;
+  const float share = cell / total;
+  return share * 100.0f;
+}
+
+std::string percentage_line(const WeightTable& table, int rock, float total) {
+  std::string line;
+  for (int m = 1; m <= kPrinted; ++m) {
+    fmt::f(line, percentage(table[static_cast<std::size_t>(m)][static_cast<std::size_t>(rock)], total), 12, 5);
+  }
+  return line;
+}
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  return run_program(in, out, err, [&](Console& console) {
+    ParameterFileSpec search;
+    search.name_length = kNameLength;
+    search.default_name = "gavrinto2.par";
+    search.prompt = false;
+    search.default_file = &kDefaults;
+    search.error_text = "ERROR in parameter file!";
+    ParameterFile par = open_parameter_file(console, args, search);
+    const Parameters p = read_parameters(par);
+    require_positive_spacings(p.grid);
+    Nodes nodes = allocate_nodes(p.grid);
+    par.close();
+
+    require_inputs(console, p);
+    const float total = read_weights_and_rocks(p, nodes);
+    assign_data(p, nodes);
+
+    // A node that keeps a datum is classified when both the datum's value class and the node's
+    // rock type lie in the table; a node without a datum is counted nowhere.
+    WeightTable table{};
+    std::int64_t classified = 0, unclassified = 0;
+    for (const Node& node : nodes) {
+      const int m = node.kept;
+      if (m == kNoDatum) continue;
+      const int r = node.rock;
+      if (m > 0 && r > 0) {
+        float& cell = table[static_cast<std::size_t>(m)][static_cast<std::size_t>(r)];
+        cell += node.weight;
+        ++classified;
+      } else {
+        ++unclassified;
+      }
+    }
+
+    for (int r = 1; r <= kPrinted; ++r) console.line(percentage_line(table, r, total));
+    console.put(fmt::Free().text("Classified, unclassified").num(classified).num(unclassified));
+    console.put(fmt::Free().text(" Sum of percent").num(total));
+    stop_normal();
+  });
+}
+
+}  // namespace gs::gavrinto2
