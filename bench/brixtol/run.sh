@@ -81,8 +81,10 @@ best() {  # prints the smallest of the numbers on standard input
   sort -g | head -n 1
 }
 
+# Both measured alike: the wall time of the whole process.
 for k in 1 2 3; do
-  "$reader" data.dat | awk '{print $(NF-1)}' >> read.times
+  /usr/bin/time -f "%e" -o read.$k "$reader" data.dat > /dev/null
+  cat read.$k >> read.times
   /usr/bin/time -f "%e %M" -o time.$k "$exe" brixtol.par > console.txt
   awk '{print $1}' time.$k >> run.times
   awk '{print $2}' time.$k >> run.kb

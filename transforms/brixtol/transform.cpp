@@ -166,14 +166,17 @@ Workspace::Workspace(int nvar_, int nclasses_, std::size_t rows_counted)
     for (int k = 1; k < nvar; ++k) ncells *= static_cast<std::size_t>(nclasses);
     cell = LargeArray<std::uint32_t>(stride);
     cell_start.assign(ncells + 1, 0);
+    for (int k = 1; k < nvar; ++k) {
+      std::uint32_t digits = 1;
+      for (int m = k + 1; m < nvar; ++m) digits *= static_cast<std::uint32_t>(nclasses);
+      later_digits[static_cast<std::size_t>(k)] = digits;
+    }
   }
 }
 
 std::int32_t Workspace::label(int k, std::size_t row) const {
   // The cell of variable k + 1 is the row's final cell without the digits of the later classes.
-  std::uint32_t c = cell[row];
-  for (int m = k + 1; m < nvar; ++m) c /= static_cast<std::uint32_t>(nclasses);
-  return class_label(k + 1, c, nclasses);
+  return class_label(k + 1, cell[row] / later_digits[static_cast<std::size_t>(k)], nclasses);
 }
 
 namespace {

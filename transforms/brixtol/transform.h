@@ -8,6 +8,7 @@
 // block's table at its own data value.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -74,6 +75,9 @@ struct Workspace {
   // variable's most significant.
   LargeArray<std::uint32_t> cell;
   std::vector<std::size_t> cell_start;
+  // K^(nvar-1-k) for k = 1..nvar-1: the final cell divided by it is the cell that gives the
+  // label of variable k (from 0), without the classes of the variables after it.
+  std::array<std::uint32_t, kMaxTransformed> later_digits{};
   // Sorting room: keys and rows, twice.
   LargeArray<std::uint64_t> keys;
   LargeArray<std::uint64_t> spare_keys;
