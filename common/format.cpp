@@ -36,24 +36,11 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Fw.d of a value that a float holds exactly, with d <= 12: value * 10^d is then exact in
-// double precision (24 mantissa bits times 5^d < 2^28), so rounding that product to an integer,
-// ties to even, gives the d-decimal digits directly. Returns false, writing nothing, for any
-// other value. The data written in single precision take this path.
-bool f_single(std::string& out, double value, int w, int d) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-  if (d < 0 || d > 12) return false;
-  const double magnitude = std::fabs(value);
-  if (!(magnitude < 1.0e15)) return false;
-  if (static_cast<double>(static_cast<float>(magnitude)) != magnitude) return false;
-  const double scaled = magnitude * kPow10[d];
-  // Below 2^52, adding and taking away 2^52 rounds to an integer, ties to even (the default
-  // rounding of the arithmetic); no branch on the digits, which the data make unpredictable.
-  constexpr double kTwo52 = 4503599627370496.0;
-  if (!(scaled < kTwo52)) return false;
-  const double rounded = (scaled + kTwo52) - kTwo52;
-  std::uint64_t n = static_cast<std::uint64_t>(rounded);
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr double kTwo52 = 4503599627370496.0;
 
+// Writes Fw.d of a value whose magnitude rounded to d decimals is n / 10^d.
+void fixed_digits(std::string& out, std::uint64_t n, bool negative, int w, int d) {
   // The field is built from its right end: decimals, point, integer digits, sign.
   char buf[48];
   char* const end = buf + sizeof buf;
@@ -81,18 +68,67 @@ bool f_single(std::string& out, double value, int w, int d) {
   } else {
     *--p = static_cast<char>('0' + n);
   }
-  const bool negative = std::signbit(value);
   std::size_t len = static_cast<std::size_t>(end - p) + (negative ? 1u : 0u);
   // Only an integer part of a lone zero may go, and only when decimals remain.
   const int drop = fit_field(len, w, lone_zero && d > 0);
   if (drop < 0) {
     stars(out, w);
-    return true;
+    return;
   }
   p += drop;
   if (negative) *--p = '-';
   pad_left(out, len, w);
   out.append(p, len);
+}
+
+// Fw.d of a value that a float holds exactly, with d <= 12: value * 10^d is then exact in
+// double precision (24 mantissa bits times 5^d < 2^28), so rounding that product to an integer,
+// ties to even, gives the d-decimal digits directly. Returns false, writing nothing, for any
+// other value. The data written in single precision take this path.
+bool f_single(std::string& out, double value, int w, int d) {
+  if (d < 0 || d > 12) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1.0e15)) return false;
+  if (static_cast<double>(static_cast<float>(magnitude)) != magnitude) return false;
+  const double scaled = magnitude * kPow10[d];
+  // Below 2^52, adding and taking away 2^52 rounds to an integer, ties to even (the default
+  // rounding of the arithmetic); no branch on the digits, which the data make unpredictable.
+  if (!(scaled < kTwo52)) return false;
+  const double rounded = (scaled + kTwo52) - kTwo52;
+  fixed_digits(out, static_cast<std::uint64_t>(rounded), std::signbit(value), w, d);
+  return true;
+}
+
+// Fw.d of any double with d <= 12 and value * 10^d below 2^52 in magnitude. The exact product
+// of the magnitude and 10^d is hi + lo, hi the rounded product and lo its rounding error (exact
+// by a fused multiply-add); the digits are the integer nearest to hi + lo, ties to even, found
+// by exact comparisons. Returns false, writing nothing, for any other value.
+bool f_double(std::string& out, double value, int w, int d) {
+  if (d < 0 || d > 12) return false;
+  const double magnitude = std::fabs(value);
+  const double scale = kPow10[d];
+  const double hi = magnitude * scale;
+  if (!(hi < kTwo52)) return false;
+  const double lo = std::fma(magnitude, scale, -hi);
+  std::uint64_t n = 0;
+  if (hi >= 1.0) {
+    // r, the integer nearest to hi; t = hi - r is exact and lies in [-0.5, 0.5]. Both hi and r
+    // are multiples of ulp(hi), which lies in [2^-52, 0.5], so 0.5 - t and -0.5 - t are exact.
+    const double r = (hi + kTwo52) - kTwo52;
+    const double t = hi - r;
+    const double up = 0.5 - t;
+    const double down = -0.5 - t;
+    n = static_cast<std::uint64_t>(r);
+    if (lo > up || (lo == up && (n & 1u) != 0)) {
+      ++n;
+    } else if (lo < down || (lo == down && (n & 1u) != 0)) {
+      --n;
+    }
+  } else if (hi >= 0.25) {
+    // The digits are 0 or 1; ulp(hi) >= 2^-54 makes 0.5 - hi exact. A tie rounds to 0.
+    n = lo > 0.5 - hi ? 1u : 0u;
+  }
+  fixed_digits(out, n, std::signbit(value), w, d);
   return true;
 }
 
@@ -120,7 +156,7 @@ void f(std::string& out, double value, int w, int d) {
     stars(out, w);
     return;
   }
-  if (f_single(out, value, w, d)) return;
+  if (f_single(out, value, w, d) || f_double(out, value, w, d)) return;
   const bool negative = std::signbit(value);
   // The largest double has 309 integer digits; the buffer also holds the point and d decimals.
   char local[400];

@@ -60,7 +60,9 @@ double power_interpolate(double x0, double x1, double y0, double y1, double x,
                          double power) {
   constexpr double kEpsilon = static_cast<double>(1.0e-20f);
   if (x1 - x0 < kEpsilon) return (y1 + y0) / 2.0;
-  return y0 + (y1 - y0) * std::pow((x - x0) / (x1 - x0), power);
+  const double t = (x - x0) / (x1 - x0);
+  // A power of 1 (a straight line, the usual call) leaves t as it is, exactly as pow would.
+  return y0 + (y1 - y0) * (power == 1.0 ? t : std::pow(t, power));
 }
 
 }  // namespace gs

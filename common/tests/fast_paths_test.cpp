@@ -1,5 +1,5 @@
-// The short cuts of the free-form reader (plain decimals) and of Fw.d (single-precision values)
-// against the C library's correctly rounded conversions.
+// The short cuts of the free-form reader (plain decimals) and of Fw.d (single- and double-precision
+// values) against the C library's correctly rounded conversions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,3 +118,57 @@ TEST(SinglePrecisionFixedPoint, MatchesTheCorrectlyRoundedField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Doubles of every kind: near ties at some decimal (a binary fraction nudged by an ulp or a few),
+// values just around powers of ten, scores and despiked data, random bit patterns.
+double random_double() {
+  switch (pick(0, 4)) {
+    case 0: {
+      double v = static_cast<double>(pick(-2000000, 2000000)) / static_cast<double>(1 << pick(0, 20));
+      for (int k = pick(-3, 3); k != 0; k += k > 0 ? -1 : 1) v = std::nextafter(v, k > 0 ? 1e300 : -1e300);
+      return v;
+    }
+    case 1:
+      return std::nextafter(std::pow(10.0, pick(-13, 14)) * (pick(0, 1) ? 0.5 : 1.0), pick(0, 1) ? 0.0 : 1e300);
+    case 2:
+      return static_cast<double>(static_cast<float>(pick(-100000, 100000)) * 0.001f) +
+             static_cast<double>(pick(0, 1 << 30)) / 1073741824.0 * 1.0e-6;
+    default: {
+      std::uint64_t bits = next();
+      double v = 0.0;
+      std::memcpy(&v, &bits, sizeof v);
+      if (!std::isfinite(v)) return 0.5;
+      int exponent = 0;
+      const double mantissa = std::frexp(v, &exponent);
+      return std::ldexp(mantissa, pick(-60, 60));
+    }
+  }
+}
+
+}  // namespace
+
+TEST(DoublePrecisionFixedPoint, MatchesTheCorrectlyRoundedField) {
+  const double fixed[] = {0.0, -0.0, 0.5, 0.25, 0.2500000000000001, 0.7499999999999999, 2.5, 0.125,
+                          1.0000005, 0.0000005, 0.0000015, 4503599627370495.5, 4503599627370496.0,
+                          0.1, -0.1, 1e-300, 123456.123455, 0.30000000000000004, 9.9999999999995,
+                          -0.0004999999999999999, -0.0005};
+  for (double v : fixed) {
+    for (int d = 0; d <= 13; ++d) {
+      for (int w : {1, 2, 6, 8, 12, 20, 40}) {
+        std::string got;
+        gs::fmt::f(got, v, w, d);
+        EXPECT_EQ(got, model_f(v, w, d)) << v << " F" << w << "." << d;
+      }
+    }
+  }
+  for (int k = 0; k < 300000; ++k) {
+    const double v = random_double();
+    const int d = pick(0, 12);
+    const int w = pick(1, 30);
+    std::string got;
+    gs::fmt::f(got, v, w, d);
+    ASSERT_EQ(got, model_f(v, w, d)) << std::hexfloat << v << " F" << w << "." << d;
+  }
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -156,6 +159,28 @@ TEST(PowerInterpolate, Table) {
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(power_interpolate(c.x0, c.x1, c.y0, c.y1, c.x, c.power), c.expected)
         << c.x0 << " " << c.x1 << " " << c.x;
+  }
+}
+
+// The straight line (power 1) is the real power's value bit for bit.
+TEST(PowerInterpolate, StraightLineIsThePowerOfOne) {
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  auto uniform = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<double>(state >> 11) * 0x1.0p-53;
+  };
+  for (int k = 0; k < 100000; ++k) {
+    const double x0 = uniform() * 10.0 - 5.0;
+    const double x1 = x0 + uniform() * std::pow(10.0, uniform() * 8.0 - 6.0);
+    const double y0 = uniform() * 6.0 - 3.0;
+    const double y1 = y0 + uniform();
+    const double x = x0 + (x1 - x0) * (uniform() * 3.0 - 1.0);
+    const double t = (x - x0) / (x1 - x0);
+    const double literal = y0 + (y1 - y0) * std::pow(t, 1.0);
+    const double line = power_interpolate(x0, x1, y0, y1, x, 1.0);
+    ASSERT_EQ(std::memcmp(&line, &literal, sizeof line), 0) << x0 << " " << x1 << " " << x;
   }
 }
 

@@ -1,0 +1,215 @@
+// brixtol: stepwise conditional normal-score transformation.
+//
+// The run reads its seven parameter lines, counts the data rows whose first variable lies
+// within the trimming limits, loads them (breaking ties of the first variable with a tiny random
+// shift), transforms the first variable to normal scores over all rows and each later variable
+// within the class cells of the variables before it, and writes the transformation table and
+// the result file. Nothing is written before every score exists.
+#include "transforms/brixtol/brixtol.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/filenames.h"
+#include "common/format.h"
+#include "common/random.h"
+#include "common/run.h"
+#include "transforms/brixtol/datafile.h"
+#include "transforms/brixtol/transform.h"
+
+namespace gs::brixtol {
+namespace {
+
+constexpr float kVersion = 2.902f;
+constexpr int kNameLength = 512;
+constexpr int kMaxVariables = 10;
+constexpr int kMaxClasses = 51;
+constexpr int kSeed = 69069;
+constexpr long kDiscardedDraws = 1000;
+const char* const kParameterError = " ERROR in parameter file";
+
+const DefaultParameterFile kDefaults{
+    {},
+    "Parameters for BRIXTOL",
+    18,
+    21,
+    {
+        {"../data/samples.dat", 25, "-file with data"},
+        {"3", 25, "-  number of variables to transform"},
+        {"13 14 15", 25, "-  columns for variable transformation"},
+        {"-1.0e21   1.0e21", 25, "-  trimming limits"},
+        {"10", 25, "- number of classes"},
+        {"brixtol.out", 25, "-file for output"},
+        {"brixtol.trn", 25, "-file for output transformation table"},
+    }};
+
+struct Parameters {
+  std::string datafl;  // file names: 512-character fields
+  std::string outfl;
+  std::string trnfl;
+  Selection selection;  // V columns and the trimming limits
+  int nclasses = 0;
+};
+
+// A file name read as a whole line, cut after its first word.
+std::string read_file_name(ParameterFile& par) {
+  std::string field = par.read_line_field(kNameLength);
+  clean_file_name(field, kNameLength);
+  return field;
+}
+
+Parameters read_parameters(Console& console, ParameterFile& par) {
+  Parameters p;
+  p.datafl = read_file_name(par);
+  console.put(echo_name(" data file = ", p.datafl, 40));
+
+  int nvar = 0;
+  par.read(nvar);
+  console.put(fmt::Free().text(" number variables to transform = ").num(nvar));
+  if (nvar < 1 || nvar > kMaxVariables) {
+    stop_with(fmt::Free()
+                  .text("ERROR: number of variables to transform")
+                  .num(nvar)
+                  .text(" is outside 1..10")
+                  .str());
+  }
+
+  std::vector<int>& columns = p.selection.columns;
+  columns.assign(static_cast<std::size_t>(nvar), 0);
+  if (read_values(par.input(), columns.data(), columns.size()) != ReadStatus::ok) par.fail();
+  console.put(fmt::Free().text(" columns = ").nums(columns.data(), columns.size()));
+
+  par.read(p.selection.lower, p.selection.upper);
+  console.put(fmt::Free().text(" trimming limits = ").num(p.selection.lower).num(p.selection.upper));
+
+  par.read(p.nclasses);
+  console.put(fmt::Free().text(" number of classes = ").num(p.nclasses));
+  if (p.nclasses < 1 || p.nclasses > kMaxClasses) {
+    stop_with(fmt::Free().text("ERROR: number of classes").num(p.nclasses).text(" is outside 1..51").str());
+  }
+
+  p.outfl = read_file_name(par);
+  console.put(echo_name(" file for output = ", p.outfl, 40));
+  p.trnfl = read_file_name(par);
+  console.put(echo_name(" file for transformation table = ", p.trnfl, 40));
+  return p;
+}
+
+// The two outputs may replace neither an input nor each other.
+void refuse_clashing_outputs(const std::string& out_name, const std::string& trn_name,
+                             const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    refuse_output_over_input(out_name, input);
+    refuse_output_over_input(trn_name, input);
+  }
+  if (out_name == trn_name || same_file(out_name, trn_name)) {
+    stop_with(" ERROR: file for output " + out_name + " is also the file for transformation table " + trn_name);
+  }
+}
+
+Workspace allocate(Console& console, int nvar, int nclasses, std::size_t rows) {
+  try {
+    return Workspace(nvar, nclasses, rows);
+  } catch (const std::bad_alloc&) {
+    console.put(fmt::Free().text("Error: Allocation failed due to insufficient memory!").num(1));
+    stop_plain(1);
+  }
+}
+
+// One (value, score) pair a line, in order of creation, with F12.5, 1X, F12.5.
+void write_table(const std::string& name, const Workspace& ws) {
+  TextOutput table = TextOutput::create(name);
+  const std::size_t entries = static_cast<std::size_t>(ws.nvar) * ws.n;
+  for (std::size_t e = 0; e < entries; ++e) {
+    std::string& line = table.buf();
+    fmt::f(line, ws.table_values[e], 12, 5);
+    fmt::x(line, 1);
+    fmt::f(line, static_cast<double>(ws.table_scores[e]), 12, 5);
+    table.end_line();
+  }
+  table.close();
+}
+
+// The header of V variables, then, for V from 2 to 5, one row per accepted row: the V data
+// values and the V scores with F8.3, the V - 1 class labels with I5.
+void write_result(const std::string& name, int nvar_asked, const Workspace& ws) {
+  TextOutput result = TextOutput::create(name);
+  result.line("Stepwise Conditional Transform");
+  std::string line;
+  fmt::i(line, 3 * nvar_asked - 1, 3);
+  result.line(line);
+  auto numbered = [&](const char* text, int j) {
+    line = text;
+    fmt::i(line, j, 3);
+    result.line(line);
+  };
+  for (int j = 1; j <= nvar_asked; ++j) numbered("Data Variable", j);
+  for (int j = 1; j <= nvar_asked; ++j) numbered("Transformed Variable", j);
+  for (int j = 2; j <= nvar_asked; ++j) numbered("Probability Class", j);
+
+  if (nvar_asked >= 2 && nvar_asked <= kMaxTransformed) {
+    for (std::size_t row = 0; row < ws.n; ++row) {
+      std::string& out = result.buf();
+      for (int k = 0; k < ws.nvar; ++k) fmt::f(out, static_cast<double>(ws.values_of(k)[row]), 8, 3);
+      for (int k = 0; k < ws.nvar; ++k) fmt::f(out, ws.scores_of(k)[row], 8, 3);
+      for (int k = 1; k < ws.nvar; ++k) fmt::i(out, ws.label(k, row), 5);
+      result.end_line();
+    }
+  }
+  result.close();
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  return run_program(in, out, err, [&](Console& console) {
+    write_version_banner(console, "BRIXTOL", kVersion, false);
+    ParameterFileSpec search;
+    search.name_length = kNameLength;
+    search.default_name = "brixtol.par";
+    search.default_file = &kDefaults;
+    search.error_text = kParameterError;
+    ParameterFile par = open_parameter_file(console, args, search);
+    const std::string par_name = par.input().name();
+    const Parameters p = read_parameters(console, par);
+    par.close();
+    const std::vector<float> bounds = class_bounds(p.nclasses);
+
+    // The data file must exist; the outputs are checked before any work is done.
+    const std::string data_name = field_name(p.datafl);
+    TextInput data = TextInput::open(data_name);
+    if (data.missing()) {
+      console.put(fmt::Free().text("ERROR: ").text(p.datafl).text(" does not exist"));
+      console.put(fmt::Free().text("       this file is needed! "));
+      stop_plain(1);
+    }
+    const std::string out_name = field_name(p.outfl), trn_name = field_name(p.trnfl);
+    refuse_clashing_outputs(out_name, trn_name, {data_name, par_name});
+
+    // Count the accepted rows, size the arrays, then load the rows.
+    const int nvar_asked = static_cast<int>(p.selection.columns.size());
+    const int nvar = std::min(nvar_asked, kMaxTransformed);
+    const std::size_t counted = count_rows(data, p.selection);
+    Workspace ws = allocate(console, nvar, p.nclasses, counted);
+    data.rewind();
+    AcornState rng;
+    acorn_seed(rng, kSeed, kDiscardedDraws);
+    load_rows(data, p.selection, ws, rng);
+    data.close();
+
+    if (ws.n <= 1 || !(ws.total_weight > static_cast<double>(1.0e-6f))) {
+      console.put(fmt::Free().text("ERROR: too few data"));
+      stop_plain(1);
+    }
+    transform(ws, bounds);
+
+    write_table(trn_name, ws);
+    write_result(out_name, nvar_asked, ws);
+    write_version_banner(console, "BRIXTOL", kVersion, true);
+    stop_normal();
+  });
+}
+
+}  // namespace gs::brixtol
