@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
+
+#include "common/shortest_float.h"
 
 namespace gs::fmt {
 namespace {
@@ -256,32 +259,54 @@ void a(std::string& out, std::string_view text, int w) {
 }
 
 namespace {
+// The shortest round-trip text of a real, with ".0" added when it has neither a decimal point
+// nor an exponent; at most kNumberChars characters (a double takes up to 24, 26 with ".0").
 template <class T>
-void shortest(std::string& out, T value) {
+char* shortest_chars(char* out, T value) {
   if (std::isnan(value)) {
-    out.append("NaN");
-    return;
+    std::memcpy(out, "NaN", 3);
+    return out + 3;
   }
   if (std::isinf(value)) {
-    out.append(value < 0 ? "-Infinity" : "Infinity");
-    return;
+    const std::string_view text = value < 0 ? "-Infinity" : "Infinity";
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-  out.append(text);
-  if (text.find_first_of(".e") == std::string_view::npos) out.append(".0");
+  char* end;
+  if constexpr (std::is_same_v<T, float>) {
+    end = shortest_float_chars(out, value);  // the text of std::to_chars, faster
+  } else {
+    end = std::to_chars(out, out + kNumberChars, value).ptr;
+  }
+  // A text of a few characters: a plain loop costs less than two library searches.
+  bool plain = true;
+  for (const char* p = out; p < end; ++p) {
+    if (*p == '.' || *p == 'e') plain = false;
+  }
+  if (plain) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  return end;
 }
 }  // namespace
 
-void real_text(std::string& out, float value) { shortest(out, value); }
-void real_text(std::string& out, double value) { shortest(out, value); }
+void real_text(std::string& out, float value) {
+  char buf[kNumberChars];
+  out.append(buf, static_cast<std::size_t>(real_chars(buf, value) - buf));
+}
+void real_text(std::string& out, double value) {
+  char buf[kNumberChars];
+  out.append(buf, static_cast<std::size_t>(shortest_chars(buf, value) - buf));
+}
 
 void int_text(std::string& out, std::int64_t value) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+  char buf[kNumberChars];
+  out.append(buf, static_cast<std::size_t>(int_chars(buf, value) - buf));
 }
+
+char* int_chars(char* out, std::int64_t value) { return std::to_chars(out, out + kNumberChars, value).ptr; }
+char* real_chars(char* out, float value) { return shortest_chars(out, value); }
 
 void Free::append_int(std::int64_t v) { int_text(line_, v); }
 

@@ -48,6 +48,14 @@ void real_text(std::string& out, double value);
 // buffer.
 void int_text(std::string& out, std::int64_t value);
 
+// The texts of int_text and real_text written into a character buffer with room for
+// kNumberChars characters; each returns the end of what it wrote. A program that writes
+// millions of free-form records can build a record in a local buffer and hand it to the
+// writer's buffer in one piece.
+inline constexpr std::size_t kNumberChars = 32;
+char* int_chars(char* out, std::int64_t value);
+char* real_chars(char* out, float value);
+
 // Builder of one free-form record: Free().text("n =").num(4).str() gives " n = 4". A record
 // with no items is an empty line; an empty text item still makes the record " ".
 class Free {

@@ -1,5 +1,7 @@
 #include "common/sorting.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
@@ -81,6 +83,121 @@ Pos partition_scan(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
   }
 }
 
+// Sections at least this long are partitioned block by block (partition_blocks), sections
+// of at most 65 positions with bit masks (partition_masks), the others by the plain scan.
+constexpr Pos kBlockedSection = 128;
+constexpr Pos kMaskedSection = 64;  // j - i, the positions i + 1 .. j that are scanned
+// Positions classified at a time by one side of partition_blocks.
+constexpr int kBlock = 128;
+
+// The same partition as partition_scan, with the comparisons taken out of the exchange loop.
+//
+// The scan's exchanges depend only on the section as it was before the partition: the m-th
+// exchange pairs the m-th key above t counted from the left (b_m) with the m-th key below t
+// counted from the right (s_m), for as long as b_m < s_m, and exchanged positions are never
+// looked at again. So the positions of the keys above t are gathered from a block at the left
+// end, those of the keys below t from a block at the right end (a branch-free count each, no
+// position read twice, the blocks never overlapping), and the pairs are exchanged in order.
+// When the unclassified middle is used up, the plain scan resumes in the very state that it
+// would have reached after the last of these exchanges (k on b_m, l just left of s_m); it
+// then finds any further pair and the pivot position itself. Every position is compared at
+// most twice, and the exchanges and the result are exactly those of partition_scan.
+template <class K, class C, int NC>
+Pos partition_blocks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
+  const K* a = r.key;
+  std::uint8_t above[kBlock];  // offsets in the left block of the keys above t
+  std::uint8_t below[kBlock];  // offsets (leftward) in the right block of the keys below t
+  int n_above = 0, used_above = 0, n_below = 0, used_below = 0;
+  Pos left = i + 1;   // the unclassified middle is left..right
+  Pos right = j;
+  Pos left_block = 0, right_block = 0;  // first position of each block
+  Pos k = i;          // position of the last key above t exchanged (b_m), or i
+  Pos l = j;          // one left of the last key below t exchanged (s_m - 1), or j
+  for (;;) {
+    if (used_above == n_above) {
+      const Pos count = std::min<Pos>(kBlock, right - left + 1);
+      if (count <= 0) break;
+      left_block = left;
+      n_above = 0;
+      used_above = 0;
+      for (Pos q = 0; q < count; ++q) {
+        above[n_above] = static_cast<std::uint8_t>(q);
+        n_above += !(a[left + q] <= t);
+      }
+      left += count;
+    }
+    if (used_below == n_below) {
+      const Pos count = std::min<Pos>(kBlock, right - left + 1);
+      if (count <= 0) break;
+      right_block = right;
+      n_below = 0;
+      used_below = 0;
+      for (Pos q = 0; q < count; ++q) {
+        below[n_below] = static_cast<std::uint8_t>(q);
+        n_below += a[right - q] < t;
+      }
+      right -= count;
+    }
+    const int pairs = std::min(n_above - used_above, n_below - used_below);
+    for (int q = 0; q < pairs; ++q) {
+      r.exchange(left_block + above[used_above + q], right_block - below[used_below + q]);
+    }
+    if (pairs > 0) {
+      used_above += pairs;
+      used_below += pairs;
+      k = left_block + above[used_above - 1];
+      l = right_block - below[used_below - 1] - 1;
+    }
+  }
+  // The plain scan from the state after the last exchange (its next move is k + 1).
+  for (;;) {
+    ++k;
+    if (k > l) return l;
+    if (a[k] <= t) continue;
+    for (;;) {
+      if (a[l] < t) {
+        r.exchange(k, l);
+        --l;
+        break;
+      }
+      --l;
+      if (l <= k) return k - 1;
+    }
+  }
+}
+
+// The same partition as partition_scan for a short section (j - i at most 64), from the
+// exchange pairs described at partition_blocks: the keys above t and below t are marked in
+// two bit masks, the m-th mark of the first counted from the left is exchanged with the m-th
+// mark of the second counted from the right while it lies to the left of it, and the pivot
+// position follows from where the pairing stops. With no exchange left to make, the scan
+// would stop at the first key above t still unpaired (just left of it) if that key lies left
+// of the last exchanged key below t (of j + 1 when there was none), and otherwise just left
+// of that key.
+template <class K, class C, int NC>
+Pos partition_masks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
+  const K* a = r.key + i + 1;  // bit q stands for position i + 1 + q
+  const int count = static_cast<int>(j - i);
+  std::uint64_t above = 0;
+  std::uint64_t below = 0;
+  for (int q = 0; q < count; ++q) {
+    above |= static_cast<std::uint64_t>(!(a[q] <= t)) << q;
+    below |= static_cast<std::uint64_t>(a[q] < t) << q;
+  }
+  int last_below = count;  // the last key below t exchanged (as bit number), j + 1 if none
+  while (above != 0 && below != 0) {
+    const int b = std::countr_zero(above);
+    const int s = 63 - std::countl_zero(below);
+    if (b > s) break;
+    r.exchange(i + 1 + b, i + 1 + s);
+    above &= above - 1;
+    below &= ~(std::uint64_t{1} << s);
+    last_below = s;
+  }
+  if (above != 0 && std::countr_zero(above) < last_below) return i + std::countr_zero(above);
+  return i + last_below;
+}
+
 // Sorts section i..j (0-based, inclusive). With Fast set, a partition whose pivot
 // equals a known bound of the section skips the scan whose outcome is certain:
 //   - pivot equal to the known largest key: no key is above it, so the left scan
@@ -88,8 +205,10 @@ Pos partition_scan(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
 //   - pivot equal to the known smallest key: no key is below it, so the right scan
 //     would find nothing and the pivot lands just before the first key above it,
 //     which the left scan alone finds.
-// Everything else, including the order in which pending sections are handled, is
-// the same as without the shortcuts, so both give the same permutation.
+// Long and short sections are partitioned by partition_blocks and partition_masks, which
+// make the same exchanges as the scan. Everything else, including the order in which
+// pending sections are handled, is the same as without the shortcuts, so both give the
+// same permutation.
 template <class K, class C, int NC, bool Fast>
 void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
   K* a = r.key;
@@ -113,6 +232,10 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
         Pos k = i + 1;
         while (k <= j && a[k] <= t) ++k;
         l = k - 1;
+      } else if (Fast && j - i >= kBlockedSection) {
+        l = partition_blocks(r, i, j, t);
+      } else if (Fast && j - i <= kMaskedSection) {
+        l = partition_masks(r, i, j, t);
       } else {
         l = partition_scan(r, i, j, t);
       }

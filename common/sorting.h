@@ -14,7 +14,9 @@
 //     but skips the scans whose outcome is already known from the bounds of the
 //     section (a pivot equal to the section's known largest key, or to its known
 //     smallest key), which makes heavily tied keys sort in n log n time instead of
-//     quadratic time.
+//     quadratic time. It also finds the exchanges of a partition without a branch per
+//     comparison (block by block in long sections, with bit masks in short ones): the
+//     same exchanges, in the same order, about twice as fast on random keys.
 //   - sort_with_companions_literal: the partition steps without any shortcut; the
 //     reference that the fast routine is checked against (quadratic on heavy ties).
 // Orders that defeat a middle-element pivot with distinct keys (an "organ pipe"

@@ -46,7 +46,9 @@ class TextOutput {
   const std::string& name() const { return name_; }
 
  private:
-  static constexpr std::size_t kLimit = 1 << 16;
+  // Bytes gathered before a write: large enough that writing files of hundreds of megabytes
+  // takes few system calls, small enough to stay in the processor's cache.
+  static constexpr std::size_t kLimit = 1 << 18;
   TextOutput() = default;
   void drain();
 

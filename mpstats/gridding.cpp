@@ -1,11 +1,13 @@
 #include "mpstats/gridding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
+#include "common/largepages.h"
 #include "common/sorting.h"
 
 namespace gs::mpstats {
@@ -41,7 +43,8 @@ int column_index(float column) {
 
 // Room for every record the file can hold (each value takes at least one character and one
 // separator), up to a bound: the records are then stored without being copied as the store
-// grows. Only the memory that records fill is ever touched.
+// grows. Only the memory that records fill is ever touched, in large pages where the system
+// has them (a large data file holds millions of records).
 void reserve_records(const std::string& name, int nvar, std::vector<std::int32_t>& nodes,
                      std::vector<float>& values) {
   constexpr std::uintmax_t kMostReserved = std::uintmax_t{1} << 26;
@@ -49,8 +52,8 @@ void reserve_records(const std::string& name, int nvar, std::vector<std::int32_t
   const std::uintmax_t size = std::filesystem::file_size(name, error);
   if (error || nvar < 1) return;
   const std::size_t room = static_cast<std::size_t>(std::min(size / (2 * static_cast<std::uintmax_t>(nvar)) + 1, kMostReserved));
-  nodes.reserve(room);
-  values.reserve(room);
+  reserve_large(nodes, room);
+  reserve_large(values, room);
 }
 
 }  // namespace
@@ -97,8 +100,8 @@ std::int32_t node_of(const GridDef& grid, float x, float y, float z) {
   return static_cast<std::int32_t>(grid.node_number(ix, iy, iz));
 }
 
-ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params,
-                              const GriddingReport& report) {
+DataRecords read_scattered_data(Console& console, const GriddingParameters& params,
+                                const GriddingReport& report) {
   console.put(fmt::Free().text(" Reading data file..."));
   const std::string name = params.data_name();
   TextInput data = TextInput::open(name);
@@ -115,8 +118,9 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
   }
 
   // Every record, however many the file holds. Sort positions are 32-bit.
-  std::vector<std::int32_t> nodes;
-  std::vector<float> values;
+  DataRecords records;
+  std::vector<std::int32_t>& nodes = records.nodes;
+  std::vector<float>& values = records.values;
   reserve_records(name, nvar, nodes, values);
   Record<float> record(nvar);
   for (;;) {
@@ -130,18 +134,23 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
     values.push_back(record[col[3]]);
   }
 
+  if (report.records_read) console.put(fmt::Free().text(" bhmax: ").num(static_cast<std::int64_t>(nodes.size())));
+  data.close();
+  return records;
+}
+
+ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params,
+                              const GriddingReport& report) {
+  DataRecords records = read_scattered_data(console, params, report);
   ValueGrid grid;
   grid.grid = params.grid;
-  grid.records = static_cast<std::int64_t>(nodes.size());
-  if (report.records_read) console.put(fmt::Free().text(" bhmax: ").num(grid.records));
-  data.close();
-
-  place_records(console, nodes, values, report.placed_records, grid);
+  grid.records = static_cast<std::int64_t>(records.nodes.size());
+  place_records(console, records.nodes, records.values, report.placed_records, grid);
   return grid;
 }
 
-void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
-                   bool report_each, ValueGrid& grid) {
+std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+                         bool report_each) {
   const int nd = static_cast<int>(nodes.size());
   console.put(fmt::Free().text(" Sorting data file..."));
   // The value is the only companion that is used afterwards; the permutation depends on the
@@ -149,31 +158,41 @@ void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vect
   sort_with_companions(1, nd, nodes.data(), 1, FloatCompanions{values.data()});
 
   console.put(fmt::Free().text(" Filling up grid..."));
-  grid.values.assign(static_cast<std::size_t>(grid.grid.node_count()), kEmptyNode);
   // Records outside the grid (node 0) come first after the sort.
   int first = 1;
   while (first <= nd && nodes[static_cast<std::size_t>(first - 1)] <= 0) ++first;
-  // The line of a placed record is the free-form record "i first node value", built straight
-  // into the console's buffer: there is one for every record.
-  std::string first_text = " ";
-  fmt::int_text(first_text, first);
-  TextOutput& out = console.out();
-  for (int i = first; i <= nd; ++i) {
-    const std::int32_t node = nodes[static_cast<std::size_t>(i - 1)];
-    const float value = values[static_cast<std::size_t>(i - 1)];
-    grid.values[static_cast<std::size_t>(node - 1)] = value;
-    if (report_each) {
-      std::string& line = out.buf();
-      line.push_back(' ');
-      fmt::int_text(line, i);
-      line.append(first_text);
-      line.push_back(' ');
-      fmt::int_text(line, node);
-      line.push_back(' ');
-      fmt::real_text(line, value);
+  if (report_each) {
+    // The line of a placed record is the free-form record "i first node value", built in a
+    // local buffer and handed to the console's buffer in one piece: there is one for every
+    // record.
+    char first_text[fmt::kNumberChars + 1] = {' '};
+    const std::size_t first_length = static_cast<std::size_t>(fmt::int_chars(first_text + 1, first) - first_text);
+    TextOutput& out = console.out();
+    for (int i = first; i <= nd; ++i) {
+      char line[4 * fmt::kNumberChars];
+      char* end = line;
+      *end++ = ' ';
+      end = fmt::int_chars(end, i);
+      std::memcpy(end, first_text, first_length);
+      end += first_length;
+      *end++ = ' ';
+      end = fmt::int_chars(end, nodes[static_cast<std::size_t>(i - 1)]);
+      *end++ = ' ';
+      end = fmt::real_chars(end, values[static_cast<std::size_t>(i - 1)]);
+      out.buf().append(line, static_cast<std::size_t>(end - line));
       out.end_line();
     }
   }
+  return static_cast<std::size_t>(first - 1);
+}
+
+void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+                   bool report_each, ValueGrid& grid) {
+  const std::size_t first = sort_records(console, nodes, values, report_each);
+  const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count());
+  reserve_large(grid.values, nodes_in_grid);
+  grid.values.assign(nodes_in_grid, kEmptyNode);
+  for (std::size_t k = first; k < nodes.size(); ++k) grid.values[static_cast<std::size_t>(nodes[k] - 1)] = values[k];
 }
 
 void announce_indicator_coding(Console& console, int nz) {

@@ -58,6 +58,26 @@ std::int32_t node_of(const GridDef& grid, float x, float y, float z);
 ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params,
                               const GriddingReport& report);
 
+// The records of the data file, in the order of the file until they are sorted: each record's
+// node number (0 for a record outside the grid) and value.
+struct DataRecords {
+  std::vector<std::int32_t> nodes;
+  std::vector<float> values;
+};
+
+// The reading step of grid_scattered_data: " Reading data file...", every record of the data
+// file, and " bhmax: " with their count when asked; the data file is closed after it.
+DataRecords read_scattered_data(Console& console, const GriddingParameters& params,
+                                const GriddingReport& report);
+
+// The sort of grid_scattered_data and the console lines of its fill: " Sorting data file...",
+// the records sorted by node number with the values carried along, " Filling up grid...", and
+// with report_each one line for each record inside the grid. Returns the index (from 0) of the
+// first record inside the grid (the records outside come first): placing the records from
+// there on, in order, on their nodes fills the grid, the last record of a node winning.
+std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+                         bool report_each);
+
 // Fills the value grid from records already read: sorts `nodes` (0 for a record outside the
 // grid) with `values` carried along and places the values in sorted order.
 void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,

@@ -319,5 +319,56 @@ TEST(SortWithCompanionsFast, LargerHeavyTies) {
   }
 }
 
+// Node numbers with their value as the one companion, as the gridding of scattered data sorts
+// them: long sections (partitioned block by block), short ones (bit masks) and everything in
+// between, with the ties that many data in one node, or outside the grid, make.
+TEST(SortWithCompanionsFast, NodeNumbersWithOneCompanion) {
+  std::mt19937 rng(4242);
+  const int n = 6000;
+  for (int pattern = 0; pattern <= 8; ++pattern) {
+    std::vector<std::int32_t> nodes(static_cast<std::size_t>(n));
+    std::uniform_int_distribution<std::int32_t> node(1, 2 * n);
+    std::uniform_int_distribution<std::int32_t> few(1, 6);
+    std::uniform_int_distribution<int> coin(0, 1);
+    for (int k = 0; k < n; ++k) {
+      std::int32_t& v = nodes[static_cast<std::size_t>(k)];
+      switch (pattern) {
+        case 0: v = coin(rng) ? 0 : node(rng); break;        // half outside the grid (node 0)
+        case 1: v = 7; break;                                 // every datum in one node
+        case 2: v = few(rng); break;                          // a few nodes
+        case 3: v = node(rng); break;                         // about two data in three nodes
+        case 4: v = k / 5; break;                             // sorted, five a node
+        case 5: v = (n - k) / 5; break;                       // reverse-sorted, five a node
+        case 6: v = coin(rng) ? n : node(rng); break;         // half in the largest node
+        case 7: v = coin(rng) ? n / 2 : node(rng); break;     // half in a middle node
+        default: v = node(rng) * 3 + k % 3; break;            // mostly distinct
+      }
+    }
+    expect_same_permutation<std::int32_t, float>(nodes, 1, n, 1, "nodes");
+    std::uniform_int_distribution<int> pos(1, n);
+    const int a = pos(rng);
+    const int b = pos(rng);
+    expect_same_permutation<std::int32_t, float>(nodes, std::min(a, b), std::max(a, b), 1, "node section");
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  // A long array with the ties of the benchmark (1.25 data a node on average over 2 nodes).
+  std::vector<std::int32_t> nodes(200000);
+  std::uniform_int_distribution<std::int32_t> node(1, 400000);
+  for (std::int32_t& v : nodes) v = node(rng);
+  expect_same_permutation<std::int32_t, float>(nodes, 1, static_cast<int>(nodes.size()), 1, "200000 nodes");
+}
+
+// Sections of every length around the switches between the three partitions.
+TEST(SortWithCompanionsFast, SectionLengthsAroundThePartitionSwitches) {
+  std::mt19937 rng(99);
+  for (int len = 2; len <= 300; ++len) {
+    for (int pattern : {1, 2, 5, 9, 10, 11}) {
+      const std::vector<float> keys = heavy_ties(rng, len + 7, pattern);
+      expect_same_permutation<float, float>(keys, 4, len + 3, -1, "around the switches");
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gs

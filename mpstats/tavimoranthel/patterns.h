@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "mpstats/gridding.h"
 
@@ -32,6 +34,70 @@ struct PatternCounts {
 // One pass over the grid: each node is counted once under the combination of its four
 // neighbour states, and the combinations are then spread over the templates that they match.
 PatternCounts count_patterns(const mpstats::ValueGrid& grid, float threshold);
+
+// The indicator codes of every node against all the thresholds at once, one byte a node.
+// Against the thresholds sorted ascending, a node's value is above a first run of them (as
+// many as lie below it: its rank) and not above the rest, where its code is 1, or 2 for an
+// empty node. A node's state is its rank and whether it is empty; its code against the s-th
+// smallest threshold (s from 0) is 0 when s < rank, otherwise 1 or 2. The same test v > t
+// that codes a single node decides the rank, so the codes are exactly those of
+// mpstats::indicator_code.
+class ThresholdStates {
+ public:
+  static constexpr std::size_t kMostThresholds = 63;
+  static constexpr std::uint8_t kEmpty = 0x80;  // flag of an empty node
+
+  // Every node of the grid empty (no datum). At most kMostThresholds thresholds (a run takes
+  // at most 20).
+  ThresholdStates(const GridDef& grid, const std::vector<float>& thresholds);
+  // The nodes of a value grid.
+  ThresholdStates(const mpstats::ValueGrid& grid, const std::vector<float>& thresholds);
+
+  // The state of a value (kEmptyNode gives an empty node's).
+  std::uint8_t state_of(float value) const {
+    // Thresholds past the last are +infinity: no value is above them.
+    int rank = 0;
+    for (std::size_t k = 0; k < padded_.size(); k += kLanes) {
+      for (std::size_t j = 0; j < kLanes; ++j) rank += value > padded_[k + j] ? 1 : 0;
+    }
+    return static_cast<std::uint8_t>(rank | (value == mpstats::kEmptyNode ? kEmpty : 0));
+  }
+  // Places a value on node `node` (node number from 1, x fastest).
+  void place(std::int32_t node, float value) { states_[static_cast<std::size_t>(node - 1)] = state_of(value); }
+
+  // State of the node (ix, iy, iz), each from 1.
+  std::uint8_t at(int ix, int iy, int iz) const {
+    return states_[static_cast<std::size_t>(grid_.node_number(ix, iy, iz) - 1)];
+  }
+  static int rank(std::uint8_t state) { return state & 0x7f; }
+  static bool empty(std::uint8_t state) { return (state & kEmpty) != 0; }
+
+  const GridDef& grid() const { return grid_; }
+  // The states of all nodes, x fastest, then y, then z.
+  const std::vector<std::uint8_t>& states() const { return states_; }
+  // The thresholds in the order given, and ascending.
+  const std::vector<float>& thresholds() const { return thresholds_; }
+  const std::vector<float>& sorted() const { return sorted_; }
+  // Position of each threshold (in the order given) among the sorted ones.
+  const std::vector<int>& sorted_position() const { return position_; }
+
+ private:
+  static constexpr std::size_t kLanes = 8;
+  GridDef grid_;
+  std::vector<float> thresholds_;
+  std::vector<float> sorted_;
+  std::vector<float> padded_;  // sorted_, then +infinity up to a multiple of kLanes
+  std::vector<int> position_;
+  std::vector<std::uint8_t> states_;
+};
+
+// The counts of every threshold, in the order given: the same as count_patterns(grid, t) for
+// each threshold t, from one pass over the nodes. A node's combination of its own code and
+// its four neighbours' codes changes only where the thresholds pass one of the five values
+// (at most five times), so each node adds its combination to the first sorted threshold
+// and records the changes; running sums over the sorted thresholds then give the count of
+// every combination at every threshold.
+std::vector<PatternCounts> count_patterns(const ThresholdStates& states);
 
 // num / den in single precision, kUndefined when den is 0.
 inline float pattern_probability(int num, int den) {

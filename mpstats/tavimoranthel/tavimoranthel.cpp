@@ -1,7 +1,8 @@
 #include "mpstats/tavimoranthel/tavimoranthel.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/filenames.h"
 #include "common/run.h"
@@ -37,40 +38,39 @@ const DefaultParameterFile kDefaults{
 
 // The debugging file: its header, then one line a node (levels, rows, x fastest) with the
 // state of the node for each threshold (1 above, 2 at or below, 3 empty), I5 each, 20 a line.
-void write_debugging_file(const mpstats::ValueGrid& grid, const std::vector<float>& thresholds) {
+void write_debugging_file(const ThresholdStates& states) {
+  const std::vector<float>& thresholds = states.thresholds();
+  const std::vector<float>& sorted = states.sorted();
   TextOutput dbg = TextOutput::create(kDebugName);
   dbg.line(fmt::Free().text("Velquist Debugging File").str());
   dbg.line(fmt::Free().num(static_cast<int>(thresholds.size())).str());
   for (std::size_t k = 1; k <= thresholds.size(); ++k) dbg.line(fmt::Free().text("threshold").num(k).str());
 
-  // A node's line depends only on how many thresholds lie below its value (or on the node
-  // being empty), so the few possible lines are formatted once: line r for a value above
-  // exactly the r smallest thresholds, and the line of an empty node.
-  std::vector<float> sorted = thresholds;
-  std::sort(sorted.begin(), sorted.end());
-  auto node_line = [&](auto code_of) {
-    std::string line;
-    for (std::size_t k = 0; k < thresholds.size(); ++k) {
-      if (k > 0 && k % 20 == 0) line.push_back('\n');
-      fmt::i(line, code_of(thresholds[k]) + 1, 5);
-    }
-    return line;
-  };
-  std::vector<std::string> informed_lines;
+  // A node's line depends only on its state (how many thresholds lie below its value, and
+  // whether it is empty), so the few possible lines are formatted once. A value above exactly
+  // the r smallest thresholds is above t when t is at or below the r-th smallest.
+  std::vector<std::string> lines(256);
   for (std::size_t r = 0; r <= sorted.size(); ++r) {
-    // An informed value above exactly the r smallest thresholds is above t when t is at or
-    // below the r-th smallest.
-    informed_lines.push_back(node_line([&](float t) { return r > 0 && t <= sorted[r - 1] ? 0 : 1; }));
-  }
-  const std::string empty_line = node_line([](float t) { return int{mpstats::indicator_code(mpstats::kEmptyNode, t)}; });
-
-  for (float value : grid.values) {
-    if (value == mpstats::kEmptyNode) {
-      dbg.buf().append(empty_line);
-    } else {
-      const auto above = std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin();
-      dbg.buf().append(informed_lines[static_cast<std::size_t>(above)]);
+    for (const bool empty : {false, true}) {
+      std::string& line = lines[r | (empty ? ThresholdStates::kEmpty : 0u)];
+      for (std::size_t k = 0; k < thresholds.size(); ++k) {
+        if (k > 0 && k % 20 == 0) line.push_back('\n');
+        const bool above = r > 0 && thresholds[k] <= sorted[r - 1];
+        fmt::i(line, above ? 1 : (empty ? 3 : 2), 5);
+      }
     }
+  }
+
+  // The nodes are held in the order of the file. A row at a time: every line but the row's
+  // last is appended with its line end.
+  std::vector<std::string> ended(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) ended[k] = lines[k] + '\n';
+  const std::vector<std::uint8_t>& node_states = states.states();
+  const auto nx = static_cast<std::size_t>(states.grid().x.n);
+  for (std::size_t row = 0; row < node_states.size(); row += nx) {
+    std::string& buf = dbg.buf();
+    for (std::size_t k = row; k < row + nx - 1; ++k) buf.append(ended[node_states[k]]);
+    buf.append(lines[node_states[row + nx - 1]]);
     dbg.end_line();
   }
   dbg.close();
@@ -116,20 +116,25 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       result.end_line();
     }
 
-    const mpstats::ValueGrid grid =
-        mpstats::grid_scattered_data(console, gridding, mpstats::GriddingReport{false, true});
-    mpstats::announce_indicator_coding(console, grid.grid.z.n);
-    write_debugging_file(grid, thresholds);
+    // The gridding: the values go straight into the node states (no grid of values is kept).
+    ThresholdStates states(gridding.grid, thresholds);
+    {
+      mpstats::DataRecords records = mpstats::read_scattered_data(console, gridding, mpstats::GriddingReport{});
+      const std::size_t first = mpstats::sort_records(console, records.nodes, records.values, true);
+      for (std::size_t k = first; k < records.nodes.size(); ++k) states.place(records.nodes[k], records.values[k]);
+    }
+    mpstats::announce_indicator_coding(console, gridding.grid.z.n);
+    write_debugging_file(states);
 
     console.put(fmt::Free().text(" Calculating MP Probabilities..."));
+    const std::vector<PatternCounts> counts = count_patterns(states);
     // prob[p][k]: pattern p (1..81), threshold k.
     std::vector<std::vector<float>> prob(kPatterns + 1, std::vector<float>(thresholds.size()));
     for (std::size_t k = 0; k < thresholds.size(); ++k) {
       console.put(fmt::Free().text(" Currently on threshold").num(k + 1));
-      const PatternCounts counts = count_patterns(grid, thresholds[k]);
       for (int p = 1; p <= kPatterns; ++p) {
         const auto pp = static_cast<std::size_t>(p);
-        prob[pp][k] = pattern_probability(counts.num[pp], counts.den[pp]);
+        prob[pp][k] = pattern_probability(counts[k].num[pp], counts[k].den[pp]);
       }
     }
     for (int p = 1; p <= kPatterns; ++p) mpstats::write_real_rows(result, prob[static_cast<std::size_t>(p)], 18, 9);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 namespace gs::tavimoranthel {
 namespace {
@@ -88,6 +91,85 @@ TEST(TavimoranthelCountPatterns, AgreesWithTemplateByTemplateCountsOnRandomGrids
       }
     }
   }
+}
+
+// The counts of all thresholds at once, from the node states, equal the counts of each
+// threshold on its own: thresholds in any order, repeated, equal to values in the grid, at and
+// below the empty value, and signed zeros.
+TEST(TavimoranthelCountPatterns, AllThresholdsAtOnceAgreeWithOneAtATime) {
+  std::mt19937 rng(77);
+  struct Shape {
+    int nx, ny, nz;
+  };
+  const Shape shapes[] = {{1, 1, 1}, {1, 6, 2}, {7, 1, 1}, {5, 4, 3}, {13, 9, 2}, {30, 25, 1}};
+  const std::vector<std::vector<float>> threshold_sets = {
+      {},
+      {0.5f},
+      {0.3f, 0.5f, -1000.0f, -999.0f, 2.0f},
+      {0.9f, 0.1f, 0.5f, 0.5f, 0.1f, 0.0f, -0.0f},
+      {-2000.0f, -1500.0f, -999.5f},
+      {-999.0f, -999.0f, 0.2f},
+      {0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f,
+       0.55f, 0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f},
+      {1.0f, 0.95f, 0.9f, 0.85f, 0.8f, 0.75f, 0.7f, 0.65f, 0.6f, 0.55f,
+       0.5f, 0.45f, 0.4f, 0.35f, 0.3f, 0.25f, 0.2f, 0.15f, 0.1f, -1000.0f},
+  };
+  for (const Shape& s : shapes) {
+    for (double empty_share : {0.0, 0.4, 0.9, 1.0}) {
+      std::vector<float> values(static_cast<std::size_t>(s.nx * s.ny * s.nz));
+      std::uniform_real_distribution<float> u(0.0f, 1.0f);
+      for (float& v : values) {
+        const float pick = u(rng);
+        if (pick < empty_share) {
+          v = mpstats::kEmptyNode;
+        } else if (pick < empty_share + 0.05) {
+          v = -1200.0f;  // informed, below the empty value
+        } else if (pick < empty_share + 0.1) {
+          v = -0.0f;
+        } else {
+          v = std::floor(u(rng) * 10.0f) / 10.0f;
+        }
+      }
+      const mpstats::ValueGrid g = make_grid(s.nx, s.ny, s.nz, values);
+      for (const std::vector<float>& thresholds : threshold_sets) {
+        const ThresholdStates states(g, thresholds);
+        const std::vector<PatternCounts> all = count_patterns(states);
+        ASSERT_EQ(all.size(), thresholds.size());
+        for (std::size_t k = 0; k < thresholds.size(); ++k) {
+          const PatternCounts one = count_patterns(g, thresholds[k]);
+          EXPECT_EQ(all[k].num, one.num) << s.nx << "x" << s.ny << "x" << s.nz << " threshold " << k;
+          EXPECT_EQ(all[k].den, one.den) << s.nx << "x" << s.ny << "x" << s.nz << " threshold " << k;
+        }
+      }
+    }
+  }
+}
+
+// A node's state gives its indicator code against every threshold.
+TEST(TavimoranthelThresholdStates, StatesGiveTheIndicatorCodes) {
+  const std::vector<float> values{0.3f, 0.31f, mpstats::kEmptyNode, -1500.0f, 5.0f, -999.00001f};
+  const mpstats::ValueGrid g = make_grid(3, 2, 1, values);
+  const std::vector<float> thresholds{0.3f, -1000.0f, 1.0f, 0.3f, -999.0f};
+  const ThresholdStates states(g, thresholds);
+  EXPECT_EQ(states.sorted(), (std::vector<float>{-1000.0f, -999.0f, 0.3f, 0.3f, 1.0f}));
+  for (int iy = 1; iy <= 2; ++iy) {
+    for (int ix = 1; ix <= 3; ++ix) {
+      const std::uint8_t state = states.at(ix, iy, 1);
+      const float v = g.at(ix, iy, 1);
+      for (std::size_t k = 0; k < thresholds.size(); ++k) {
+        const int s = states.sorted_position()[k];
+        EXPECT_EQ(states.sorted()[static_cast<std::size_t>(s)], thresholds[k]);
+        const int code = s < ThresholdStates::rank(state) ? 0 : (ThresholdStates::empty(state) ? 2 : 1);
+        EXPECT_EQ(code, mpstats::indicator_code(v, thresholds[k])) << ix << "," << iy << " threshold " << k;
+      }
+    }
+  }
+  // Placing values one by one gives the same states; a later value replaces an earlier one.
+  ThresholdStates placed(g.grid, thresholds);
+  for (std::uint8_t state : placed.states()) EXPECT_EQ(state, placed.state_of(mpstats::kEmptyNode));
+  placed.place(5, 7.0f);
+  for (std::int32_t node = 1; node <= 6; ++node) placed.place(node, values[static_cast<std::size_t>(node - 1)]);
+  EXPECT_EQ(placed.states(), states.states());
 }
 
 TEST(TavimoranthelCountPatterns, SingleRowCountsOnlyWestEastAndEmptyTemplates) {
