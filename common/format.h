@@ -13,7 +13,10 @@
 // All functions append to a std::string, so a caller builds a line and hands it to a writer.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,6 +33,22 @@ void f(std::string& out, double value, int w, int d);
 // Ew.d: [-]0.ddddE+xx in w characters (exponent of three digits written as +xxx without the
 // letter); the leading zero is dropped only when there is no room for it.
 void e(std::string& out, double value, int w, int d);
+
+// In-place forms of Iw and Fw.d, for writers of long records of fixed layout: the field is
+// written into exactly w characters at `field` (nothing for w <= 0), the same text that i() and
+// f() append. The caller provides the room; the return value is field + w (or field).
+char* i_into(char* field, std::int64_t value, int w);
+char* f_into(char* field, double value, int w, int d);
+
+// The same fields for a width and a number of decimals known when the program is compiled
+// (Fw.d with d up to 7 and up to 8 characters before the point, Iw with w up to 8):
+// i_into<5>(p, v), f_into<8, 3>(p, v).
+// Same text as the forms above, several times faster: the millions of fields of a long record
+// file are built without a branch on their digits. Defined below.
+template <int W>
+char* i_into(char* field, std::int64_t value);
+template <int W, int D>
+char* f_into(char* field, double value);
 
 // Aw: the text in w characters: right-aligned behind blanks when shorter, its first w characters
 // when longer.
@@ -89,5 +108,107 @@ class Free {
   std::string line_;
   bool any_ = false;
 };
+
+// ---- Fields of a layout known at compile time ----------------------------------------------
+
+namespace detail {
+
+// The four decimal digits of every n < 10^4, leading zeros included, as four bytes of values
+// 0..9, the most significant digit in the lowest byte (the first character in memory).
+constexpr std::array<std::uint32_t, 10000> four_digit_table() {
+  std::array<std::uint32_t, 10000> table{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    table[n] = (n / 1000) | ((n / 100 % 10) << 8) | ((n / 10 % 10) << 16) | ((n % 10) << 24);
+  }
+  return table;
+}
+alignas(64) inline constexpr std::array<std::uint32_t, 10000> kFourDigits = four_digit_table();
+
+// The eight decimal digits of n < 10^8 in the same form: two look-ups, whose short chain of
+// dependent steps lets the fields of a record be built side by side.
+inline std::uint64_t eight_digits(std::uint64_t n) {
+  const std::uint64_t high = n / 10000;
+  return kFourDigits[high] | (std::uint64_t{kFourDigits[n - high * 10000]} << 32);
+}
+
+inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ULL;
+inline constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+inline constexpr double kFieldPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace detail
+
+template <int W>
+char* i_into(char* field, std::int64_t value) {
+  static_assert(W >= 1 && W <= 8, "Iw in place: w from 1 to 8");
+  constexpr std::int64_t kLimit = static_cast<std::int64_t>(detail::kFieldPow10[W]);
+  if (value < 0 || value >= kLimit) return i_into(field, value, W);  // signs and asterisks
+  const std::uint64_t digits = detail::eight_digits(static_cast<std::uint64_t>(value));
+  // The first significant digit (the units digit at the latest, byte 7), counted in the field,
+  // whose W characters are the last W of the eight.
+  const int first = __builtin_ctzll(digits | (std::uint64_t{1} << 56)) / 8 - (8 - W);
+  std::uint64_t text = (digits + detail::kAsciiZeros) >> (8 * (8 - W));
+  const std::uint64_t blanks = (std::uint64_t{1} << (8 * first)) - 1;  // first <= W - 1 <= 7
+  text = (text & ~blanks) | (detail::kBlanks & blanks);
+  std::memcpy(field, &text, W);
+  return field + W;
+}
+
+template <int W, int D>
+char* f_into(char* field, double value) {
+  static_assert(D >= 0 && D <= 7 && W >= D + 2 && W - D - 1 <= 8, "Fw.d in place: d up to 7, up to 8 characters before the point");
+  constexpr int K = W - D - 1;  // characters before the point: blanks, sign, integer digits
+  constexpr double kTwo52 = 4503599627370496.0;
+  // The magnitude times 10^d, rounded: below 2^40, hi is within half an ulp (2^-14) of the exact
+  // product, so the integer nearest to hi is the integer nearest to the exact product unless
+  // hi lies within 2^-12 of a half; those values (exact ties among them) and the values too
+  // large for the field go the general way.
+  constexpr double kTwo40 = 1099511627776.0;
+  constexpr double kLimit = detail::kFieldPow10[W - 1] < kTwo40 ? detail::kFieldPow10[W - 1] : kTwo40;
+  const double magnitude = std::fabs(value);
+  const double hi = magnitude * detail::kFieldPow10[D];
+  if (!(hi < kLimit)) return f_into(field, value, W, D);
+  const double nearest = (hi + kTwo52) - kTwo52;  // ties to even, below 2^52
+  if (!(std::fabs(hi - nearest) < 0.5 - 1.0 / 4096)) return f_into(field, value, W, D);
+  const auto n = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
+  const int negative = std::signbit(value) ? 1 : 0;
+  if constexpr (W <= 8) {
+    // The digits as eight bytes; the units digit is byte 7 - D, the field's integer part takes
+    // the K bytes up to it, its decimals the D bytes after it.
+    const std::uint64_t digits = detail::eight_digits(n);
+    const int first = __builtin_ctzll(digits | (std::uint64_t{1} << (8 * (7 - D)))) / 8 - (8 - D - K);
+    const int lead = first - negative;  // blanks before the sign or the first digit
+    if (lead < 0) return f_into(field, value, W, D);  // the lone zero may go, or asterisks
+    const std::uint64_t ascii = digits + detail::kAsciiZeros;
+    std::uint64_t text = ((ascii >> (8 * (8 - D - K))) & ((std::uint64_t{1} << (8 * K)) - 1)) |
+                         (std::uint64_t{'.'} << (8 * K));
+    if constexpr (D > 0) text |= (ascii >> (8 * (8 - D))) << (8 * (K + 1));
+    const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
+    text = (text & ~blanks) | (detail::kBlanks & blanks);
+    // A sign takes the place of the zero just before the first digit.
+    text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
+    std::memcpy(field, &text, W);
+  } else {
+    // The integer part and the decimals apart, each in one word.
+    constexpr auto kUnit = static_cast<std::uint64_t>(detail::kFieldPow10[D]);
+    const std::uint64_t whole = n / kUnit;
+    if (!(whole < static_cast<std::uint64_t>(detail::kFieldPow10[K]))) return f_into(field, value, W, D);
+    const std::uint64_t digits = detail::eight_digits(whole);
+    const int first = __builtin_ctzll(digits | (std::uint64_t{1} << 56)) / 8 - (8 - K);
+    const int lead = first - negative;
+    if (lead < 0) return f_into(field, value, W, D);
+    std::uint64_t text = (digits + detail::kAsciiZeros) >> (8 * (8 - K));
+    const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
+    text = (text & ~blanks) | (detail::kBlanks & blanks);
+    text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
+    std::memcpy(field, &text, K);
+    std::uint64_t decimals = '.';
+    if constexpr (D > 0) {
+      const std::uint64_t ascii = detail::eight_digits(n - whole * kUnit) + detail::kAsciiZeros;
+      decimals |= (ascii >> (8 * (8 - D))) << 8;
+    }
+    std::memcpy(field + K, &decimals, D + 1);
+  }
+  return field + W;
+}
 
 }  // namespace gs::fmt

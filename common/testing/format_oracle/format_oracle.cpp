@@ -1,5 +1,6 @@
 // Writes a set of formatting cases ("cases"), or formats the cases read from standard input with
-// the suite's formatter ("format"); the test compares the latter with a Fortran compiler's output.
+// the suite's formatter ("format", or "in-place" for the Iw and Fw.d fields written in place);
+// the test compares both with a Fortran compiler's output.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -57,7 +58,17 @@ void write_cases() {
   }
 }
 
-void format_cases() {
+// Iw and Fw.d into a field of w characters, as the writers of long records do.
+void in_place_i(std::string& out, long long v, int w) {
+  out.assign(static_cast<std::size_t>(w > 0 ? w : 0), '?');
+  gs::fmt::i_into(out.data(), v, w);
+}
+void in_place_f(std::string& out, double v, int w, int d) {
+  out.assign(static_cast<std::size_t>(w > 0 ? w : 0), '?');
+  gs::fmt::f_into(out.data(), v, w, d);
+}
+
+void format_cases(bool in_place) {
   std::string kind;
   int w, d;
   while (std::cin >> kind >> w >> d) {
@@ -65,17 +76,25 @@ void format_cases() {
     if (kind == "I") {
       long long v;
       std::cin >> v;
-      gs::fmt::i(out, v, w);
+      if (in_place) in_place_i(out, v, w); else gs::fmt::i(out, v, w);
     } else if (kind[1] == '4') {
       std::string text;
       std::cin >> text;
       float v = std::strtof(text.c_str(), nullptr);
-      if (kind[0] == 'F') gs::fmt::f(out, v, w, d); else gs::fmt::e(out, v, w, d);
+      if (kind[0] == 'F') {
+        if (in_place) in_place_f(out, v, w, d); else gs::fmt::f(out, v, w, d);
+      } else {
+        gs::fmt::e(out, v, w, d);
+      }
     } else {
       std::string text;
       std::cin >> text;
       double v = std::strtod(text.c_str(), nullptr);
-      if (kind[0] == 'F') gs::fmt::f(out, v, w, d); else gs::fmt::e(out, v, w, d);
+      if (kind[0] == 'F') {
+        if (in_place) in_place_f(out, v, w, d); else gs::fmt::f(out, v, w, d);
+      } else {
+        gs::fmt::e(out, v, w, d);
+      }
     }
     std::cout << out << '\n';
   }
@@ -89,10 +108,10 @@ int main(int argc, char** argv) {
     write_cases();
     return 0;
   }
-  if (mode == "format") {
-    format_cases();
+  if (mode == "format" || mode == "in-place") {
+    format_cases(mode == "in-place");
     return 0;
   }
-  std::cerr << "usage: format_oracle cases|format\n";
+  std::cerr << "usage: format_oracle cases|format|in-place\n";
   return 2;
 }
