@@ -133,7 +133,8 @@ inline std::uint64_t eight_digits(std::uint64_t n) {
 
 inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ULL;
 inline constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-inline constexpr double kFieldPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline constexpr double kFieldPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 }  // namespace detail
 
@@ -155,7 +156,8 @@ char* i_into(char* field, std::int64_t value) {
 
 template <int W, int D>
 char* f_into(char* field, double value) {
-  static_assert(D >= 0 && D <= 7 && W >= D + 2 && W - D - 1 <= 8, "Fw.d in place: d up to 7, up to 8 characters before the point");
+  static_assert(D >= 0 && D <= 7 && W >= D + 2 && W - D - 1 <= 8,
+                "Fw.d in place: d up to 7, up to 8 characters before the point");
   constexpr int K = W - D - 1;  // characters before the point: blanks, sign, integer digits
   constexpr double kTwo52 = 4503599627370496.0;
   // The magnitude times 10^d, rounded: below 2^40, hi is within half an ulp (2^-14) of the exact
@@ -188,6 +190,29 @@ char* f_into(char* field, double value) {
     text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
     std::memcpy(field, &text, W);
   } else {
+    if (n < 100000000) {
+      // All the digits in one word, as above; the field holds them behind W - 9 blanks.
+      const std::uint64_t digits = detail::eight_digits(n);
+      const int lead = __builtin_ctzll(digits | (std::uint64_t{1} << (8 * (7 - D)))) / 8 - negative;
+      if (lead >= 0) {
+        __extension__ typedef unsigned __int128 Wide;
+        const std::uint64_t ascii = digits + detail::kAsciiZeros;
+        constexpr std::uint64_t kWholeBytes = D == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (8 - D))) - 1;
+        std::uint64_t whole = ascii & kWholeBytes;
+        const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
+        whole = (whole & ~blanks) | (detail::kBlanks & blanks);
+        whole ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
+        constexpr Wide kAllBlanks = (static_cast<Wide>(detail::kBlanks) << 64) | detail::kBlanks;
+        // Bytes W - 9 to W - 1 take the digits and the point, the bytes before them blanks.
+        constexpr Wide kFilled =
+            (~static_cast<Wide>(0) >> (8 * (16 - W))) & ~((static_cast<Wide>(1) << (8 * (W - 9))) - 1);
+        Wide text = (kAllBlanks & ~kFilled) | (static_cast<Wide>(whole) << (8 * (W - 9))) |
+                    (static_cast<Wide>('.') << (8 * K));
+        if constexpr (D > 0) text |= static_cast<Wide>(ascii >> (8 * (8 - D))) << (8 * (K + 1));
+        std::memcpy(field, &text, W);
+        return field + W;
+      }
+    }
     // The integer part and the decimals apart, each in one word.
     constexpr auto kUnit = static_cast<std::uint64_t>(detail::kFieldPow10[D]);
     const std::uint64_t whole = n / kUnit;

@@ -1,7 +1,10 @@
 #include "transforms/brixtol/datafile.h"
 
 #include <climits>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/columnfile.h"
 #include "common/failure.h"
@@ -51,37 +54,98 @@ bool next_row(TextInput& data, Record<float>& record) {
   return true;
 }
 
+// Characters that give a value or a separator a meaning of its own in a free-form read: a
+// line holding any of them is left to the free-form reader.
+bool special_in_row(char c) { return c == ',' || c == '/' || c == '\'' || c == '"' || c == '*'; }
+
+// A row on one line in the plain form, values separated by blanks or tabs only: the texts of
+// its first `tokens.size()` values (what follows them is a comment). False when the line holds
+// fewer values or a character of another form of free-form input.
+bool split_plain_row(std::string_view line, std::vector<std::string_view>& tokens) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (std::string_view& token : tokens) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end) return false;
+    const char* const start = p;
+    while (p < end && *p != ' ' && *p != '\t') {
+      if (special_in_row(*p)) return false;
+      ++p;
+    }
+    token = std::string_view(start, static_cast<std::size_t>(p - start));
+  }
+  return true;
+}
+
+// The next row of a file whose rows take one line each, its transformed values into `selected`
+// (in the order of the columns); false at the end of the file.
+bool next_line_row(TextInput& data, const Selection& selection, std::vector<std::string_view>& tokens,
+                   Record<float>& record, float* selected) {
+  std::string_view line;
+  if (!data.next_line(line)) return false;
+  if (split_plain_row(line, tokens)) {
+    bool read = true;
+    for (std::size_t k = 0; k < selection.columns.size() && read; ++k) {
+      read = parse_real(tokens[static_cast<std::size_t>(selection.columns[k] - 1)], selected[k]);
+    }
+    if (read) {
+      // The record keeps the row's transformed values, which a later row that ends early (a
+      // slash, an empty value) leaves as they are, as a free-form read of the whole row does.
+      for (std::size_t k = 0; k < selection.columns.size(); ++k) record.data()[selection.columns[k] - 1] = selected[k];
+      return true;
+    }
+  }
+  // Any other row: the free-form read of the line alone (its row lies within it).
+  std::istringstream text{std::string(line)};
+  TextInput one_line = TextInput::from_stream(text, data.name());
+  const ReadStatus status = record.read(one_line);
+  if (status == ReadStatus::end) return false;
+  if (status != ReadStatus::ok) stop_with(kDataError);
+  for (std::size_t k = 0; k < selection.columns.size(); ++k) selected[k] = record[selection.columns[k]];
+  return true;
+}
+
 }  // namespace
 
-std::size_t count_rows(TextInput& data, const Selection& selection) {
+std::size_t count_rows(TextInput& data, const Selection& selection, bool* one_line_rows) {
   const int nvar = counting_header(data);
   require_columns(selection, nvar, data);
   Record<float> record(nvar);
   const int first = selection.columns.front();
   std::size_t count = 0;
-  while (next_row(data, record)) {
+  bool one_line = true;
+  for (long before = data.line_number(); next_row(data, record); before = data.line_number()) {
+    if (data.line_number() != before + 1) one_line = false;
     if (!selection.accepts(record[first])) continue;
     if (count == static_cast<std::size_t>(INT_MAX)) {
       stop_with(" ERROR: more than " + std::to_string(INT_MAX) + " accepted rows in file " + data.name());
     }
     ++count;
   }
+  if (one_line_rows != nullptr) *one_line_rows = one_line;
   return count;
 }
 
-void load_rows(TextInput& data, const Selection& selection, Workspace& ws, AcornState& rng) {
+void load_rows(TextInput& data, const Selection& selection, Workspace& ws, AcornState& rng, bool one_line_rows) {
   const int nvar = loading_header(data);
   require_columns(selection, nvar, data);
   Record<float> record(nvar);
-  const int first = selection.columns.front();
+  std::vector<std::string_view> tokens(static_cast<std::size_t>(nvar));
+  std::vector<float> selected(selection.columns.size());
+  auto next = [&]() {
+    if (one_line_rows) return next_line_row(data, selection, tokens, record, selected.data());
+    if (!next_row(data, record)) return false;
+    for (std::size_t k = 0; k < selection.columns.size(); ++k) selected[k] = record[selection.columns[k]];
+    return true;
+  };
   std::size_t n = 0;
   ws.total_weight = 0.0;
   // Rows past the counted ones have no room: the file changed between the passes.
-  while (n < ws.stride && next_row(data, record)) {
-    if (!selection.accepts(record[first])) continue;
+  while (n < ws.stride && next()) {
+    if (!selection.accepts(selected[0])) continue;
     const double u = acorn_uniform(rng);
-    ws.table_values[n] = static_cast<double>(record[first]) + u * kDespike;
-    for (int k = 0; k < ws.nvar; ++k) ws.values_of(k)[n] = record[selection.columns[static_cast<std::size_t>(k)]];
+    ws.table_values[n] = static_cast<double>(selected[0]) + u * kDespike;
+    for (int k = 0; k < ws.nvar; ++k) ws.values_of(k)[n] = selected[static_cast<std::size_t>(k)];
     ws.total_weight += 1.0;  // every row weighs 1
     ++n;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +54,76 @@ gs::brixtol::Selection selection() {
 TEST_F(DataFile, CountsRowsWithinTheLimitsOfTheFirstVariable) {
   gs::TextInput data = gs::TextInput::open(write(kData));
   EXPECT_EQ(gs::brixtol::count_rows(data, selection()), 3u);
+  // One of its rows takes two lines.
+  data.rewind();
+  bool one_line_rows = true;
+  EXPECT_EQ(gs::brixtol::count_rows(data, selection(), &one_line_rows), 3u);
+  EXPECT_FALSE(one_line_rows);
+}
+
+// Rows of one line each, in every form a free-form read takes: blanks and tabs, a carriage
+// return before the line end, values past the count and comments, commas and empty values, a
+// slash that ends a row early (its later values stay those of the row before), repeat counts,
+// exponents of every letter and none, signed zeros, rows outside the limits. Taking the plain
+// rows apart on their line loads exactly what the free-form reads of the first pass load.
+TEST_F(DataFile, RowsOfOneLineLoadAsTheFreeFormReadLoadsThem) {
+  const std::string text =
+      "samples\n"
+      "4\nx\na\nb\nc\n"
+      "1 0.5 -5 7\n"
+      "2\t1.5\t  100 8 extra values 9 9\n"
+      "3 2.0 7 9\r\n"              // dropped (upper limit), carriage return
+      "4 1.0 6.25e1 1.5d2 comment\n"
+      "5,0.75,,3\n"                 // an empty value keeps the value of the row before
+      "6 1.25 /\n"                  // the slash keeps the last two values of the row before
+      "7 1.125 9 10\n"
+      "8 0.5 / 2 2\n"               // after a plain row: its values stay
+      "9 2*1.5 4\n"                 // repeat count
+      "10 -0.0 1.0+3 -0\n"          // dropped (below the lower limit), exponent without letter
+      "11 +.5 -.25E-1 1e0\n"
+      "12 1.999 3 4 , tail / and 'quotes'\n"
+      "13/ 0.9 1 1\n"               // a slash in a column not transformed: the row before's values
+      "2*0.625 7 8 9\n"             // a repeat count in a column not transformed
+      "15,0.7 5 6 7\n";             // a comma in a column not transformed
+  gs::brixtol::Selection s;
+  s.columns = {2, 3, 4};
+  s.lower = 0.5f;
+  s.upper = 2.0f;
+  gs::TextInput data = gs::TextInput::open(write(text));
+  bool one_line_rows = false;
+  const std::size_t counted = gs::brixtol::count_rows(data, s, &one_line_rows);
+  ASSERT_TRUE(one_line_rows);
+  ASSERT_EQ(counted, 13u);
+
+  gs::brixtol::Workspace by_reads(3, 3, counted), by_lines(3, 3, counted);
+  gs::AcornState rng_reads, rng_lines;
+  gs::acorn_seed(rng_reads, 69069, 1000);
+  gs::acorn_seed(rng_lines, 69069, 1000);
+  data.rewind();
+  gs::brixtol::load_rows(data, s, by_reads, rng_reads, false);
+  data.rewind();
+  gs::brixtol::load_rows(data, s, by_lines, rng_lines, true);
+  ASSERT_EQ(by_lines.n, counted);
+  ASSERT_EQ(by_reads.n, counted);
+  EXPECT_EQ(by_lines.total_weight, by_reads.total_weight);
+  for (int k = 0; k < 3; ++k) {
+    for (std::size_t r = 0; r < counted; ++r) {
+      // Bit for bit: the sign of a zero counts.
+      EXPECT_EQ(std::memcmp(&by_lines.values_of(k)[r], &by_reads.values_of(k)[r], sizeof(float)), 0)
+          << "variable " << k + 1 << ", row " << r + 1;
+    }
+  }
+  for (std::size_t r = 0; r < counted; ++r) EXPECT_EQ(by_lines.table_values[r], by_reads.table_values[r]);
+  EXPECT_EQ(gs::acorn_uniform(rng_lines), gs::acorn_uniform(rng_reads));
+  // Values known by hand: the empty value and the slashes keep the values of the row before.
+  const float first[] = {0.5f, 1.5f, 1.0f, 0.75f, 1.25f, 1.125f, 0.5f, 1.5f, 0.5f, 1.999f, 1.999f, 0.625f, 0.7f};
+  const float second[] = {-5.0f, 100.0f, 62.5f, 62.5f, 62.5f, 9.0f, 9.0f, 1.5f, -0.025f, 3.0f, 3.0f, 7.0f, 5.0f};
+  const float third[] = {7.0f, 8.0f, 150.0f, 3.0f, 3.0f, 10.0f, 10.0f, 4.0f, 1.0f, 4.0f, 4.0f, 8.0f, 6.0f};
+  for (std::size_t r = 0; r < counted; ++r) {
+    EXPECT_EQ(by_lines.values_of(0)[r], first[r]) << "row " << r + 1;
+    EXPECT_EQ(by_lines.values_of(1)[r], second[r]) << "row " << r + 1;
+    EXPECT_EQ(by_lines.values_of(2)[r], third[r]) << "row " << r + 1;
+  }
 }
 
 TEST_F(DataFile, LoadsAcceptedRowsWithOneDrawEach) {
