@@ -77,6 +77,56 @@ bool split_plain_row(std::string_view line, std::vector<std::string_view>& token
   return true;
 }
 
+// True when the text is a plain decimal of at most 30 characters: an optional sign, then digits
+// with at most one point among or after them, at least one digit. Such a text is a real the
+// free-form read always takes (no exponent, so nothing overflows); it needs no conversion to
+// be known valid.
+bool plain_decimal(std::string_view text) {
+  if (text.size() > 30) return false;
+  std::size_t k = 0;
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+  bool digits = false, point = false;
+  for (; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+// The first pass over rows that are all plain and of one line each (blank lines may only end
+// the file): counts the accepted rows into `count`. Returns false as soon as a line is of any
+// other form or holds a value the free-form read refuses; the free-form pass then starts over.
+bool count_plain_rows(TextInput& data, const Selection& selection, int nvar, std::size_t& count) {
+  std::vector<std::string_view> tokens(static_cast<std::size_t>(nvar));
+  const auto first = static_cast<std::size_t>(selection.columns.front() - 1);
+  std::string_view line;
+  bool blank_seen = false;
+  while (data.next_line(line)) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+      blank_seen = true;  // a row after it would take two lines
+      continue;
+    }
+    if (blank_seen || !split_plain_row(line, tokens)) return false;
+    float value = 0.0f;
+    for (const std::string_view token : tokens) {
+      if (!plain_decimal(token) && !parse_real(token, value)) return false;
+    }
+    if (!parse_real(tokens[first], value)) return false;
+    if (!selection.accepts(value)) continue;
+    if (count == static_cast<std::size_t>(INT_MAX)) {
+      stop_with(" ERROR: more than " + std::to_string(INT_MAX) + " accepted rows in file " + data.name());
+    }
+    ++count;
+  }
+  return true;
+}
+
 // The next row of a file whose rows take one line each, its transformed values into `selected`
 // (in the order of the columns); false at the end of the file.
 bool next_line_row(TextInput& data, const Selection& selection, std::vector<std::string_view>& tokens,
@@ -108,11 +158,20 @@ bool next_line_row(TextInput& data, const Selection& selection, std::vector<std:
 }  // namespace
 
 std::size_t count_rows(TextInput& data, const Selection& selection, bool* one_line_rows) {
-  const int nvar = counting_header(data);
+  int nvar = counting_header(data);
   require_columns(selection, nvar, data);
+  std::size_t count = 0;
+  // Most files hold plain rows of one line each, whose values need no conversion to be known
+  // valid; any other file is read again from its start, free-form.
+  if (count_plain_rows(data, selection, nvar, count)) {
+    if (one_line_rows != nullptr) *one_line_rows = true;
+    return count;
+  }
+  data.rewind();
+  nvar = counting_header(data);
   Record<float> record(nvar);
   const int first = selection.columns.front();
-  std::size_t count = 0;
+  count = 0;
   bool one_line = true;
   for (long before = data.line_number(); next_row(data, record); before = data.line_number()) {
     if (data.line_number() != before + 1) one_line = false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/failure.h"
 #include "common/random.h"
 
 namespace {
@@ -59,6 +60,47 @@ TEST_F(DataFile, CountsRowsWithinTheLimitsOfTheFirstVariable) {
   bool one_line_rows = true;
   EXPECT_EQ(gs::brixtol::count_rows(data, selection(), &one_line_rows), 3u);
   EXPECT_FALSE(one_line_rows);
+}
+
+// The first pass over files of plain rows and over files that only look so: the count, whether
+// every row took one line, and the refusal of a value that is not a real in any column.
+TEST_F(DataFile, FirstPassOverPlainRows) {
+  const std::string header = "samples\n3\nx\na\nb\n";
+  struct Case {
+    const char* rows;
+    std::size_t count;      // 0 with `refused`
+    bool one_line_rows;
+    bool refused;           // stops with " ERROR in data file"
+  };
+  const Case cases[] = {
+      // plain rows, signs, a point at either end, long decimals, exponents of every letter
+      {"1 0.5 -5\n-2 +1.5 .5\n3. 1.25 0000000000000000000000000000000000000001\n4 1e0 1.5d2\n5 1.0+0 7\n",
+       5, true, false},
+      // blank lines only at the end
+      {"1 0.5 -5\n2 1.5 6\n\n  \t\n", 2, true, false},
+      // a blank line between rows: the row after it takes two lines
+      {"1 0.5 -5\n\n2 1.5 6\n", 2, false, false},
+      // not a real in a column that is not transformed, in several forms
+      {"1 0.5 -5\n2 1.5 6\n1.2.3 1.0 4\n", 0, false, true},
+      {"1 0.5 -5\n+ 1.5 6\n", 0, false, true},
+      {"1 0.5 -5\n. 1.5 6\n", 0, false, true},
+      {"1 0.5 -5\n1e 1.5 6\n", 0, false, true},
+      {"1 0.5 -5\n1e99 1.5 6\n", 0, false, true},   // overflows a float
+      {"1 0.5 -5\n0x10 1.5 6\n", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    gs::TextInput data = gs::TextInput::open(write(header + c.rows));
+    bool one_line_rows = !c.one_line_rows;
+    try {
+      const std::size_t count = gs::brixtol::count_rows(data, selection(), &one_line_rows);
+      EXPECT_FALSE(c.refused) << c.rows;
+      EXPECT_EQ(count, c.count) << c.rows;
+      EXPECT_EQ(one_line_rows, c.one_line_rows) << c.rows;
+    } catch (const gs::ProgramStop& stop) {
+      EXPECT_TRUE(c.refused) << c.rows;
+      EXPECT_EQ(stop.message, " ERROR in data file") << c.rows;
+    }
+  }
 }
 
 // Rows of one line each, in every form a free-form read takes: blanks and tabs, a carriage
