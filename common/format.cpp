@@ -138,26 +138,12 @@ bool scaled_digits(double value, int d, std::uint64_t& n) {
 }
 
 // 10^k for k = 0..19.
-constexpr std::uint64_t kPow10u[] = {1ull,
-                                     10ull,
-                                     100ull,
-                                     1000ull,
-                                     10000ull,
-                                     100000ull,
-                                     1000000ull,
-                                     10000000ull,
-                                     100000000ull,
-                                     1000000000ull,
-                                     10000000000ull,
-                                     100000000000ull,
-                                     1000000000000ull,
-                                     10000000000000ull,
-                                     100000000000000ull,
-                                     1000000000000000ull,
-                                     10000000000000000ull,
-                                     100000000000000000ull,
-                                     1000000000000000000ull,
-                                     10000000000000000000ull};
+constexpr std::uint64_t kPow10u[] = {
+    1ull,                  10ull,                  100ull,                  1000ull,
+    10000ull,              100000ull,              1000000ull,              10000000ull,
+    100000000ull,          1000000000ull,          10000000000ull,          100000000000ull,
+    1000000000000ull,      10000000000000ull,      100000000000000ull,      1000000000000000ull,
+    10000000000000000ull,  100000000000000000ull,  1000000000000000000ull,  10000000000000000000ull};
 
 // The number of decimal digits of n (1 for 0).
 int digit_count(std::uint64_t n) {

@@ -99,6 +99,14 @@ bool plain_decimal(std::string_view text) {
   return digits;
 }
 
+// Counts an accepted row.
+void count_accepted(std::size_t& count, const TextInput& data) {
+  if (count == static_cast<std::size_t>(INT_MAX)) {
+    stop_with(" ERROR: more than " + std::to_string(INT_MAX) + " accepted rows in file " + data.name());
+  }
+  ++count;
+}
+
 // The first pass over rows that are all plain and of one line each (blank lines may only end
 // the file): counts the accepted rows into `count`. Returns false as soon as a line is of any
 // other form or holds a value the free-form read refuses; the free-form pass then starts over.
@@ -118,81 +126,70 @@ bool count_plain_rows(TextInput& data, const Selection& selection, int nvar, std
       if (!plain_decimal(token) && !parse_real(token, value)) return false;
     }
     if (!parse_real(tokens[first], value)) return false;
-    if (!selection.accepts(value)) continue;
-    if (count == static_cast<std::size_t>(INT_MAX)) {
-      stop_with(" ERROR: more than " + std::to_string(INT_MAX) + " accepted rows in file " + data.name());
-    }
-    ++count;
+    if (selection.accepts(value)) count_accepted(count, data);
   }
   return true;
 }
 
-// The next row of a file whose rows take one line each, its transformed values into `selected`
-// (in the order of the columns); false at the end of the file.
-bool next_line_row(TextInput& data, const Selection& selection, std::vector<std::string_view>& tokens,
-                   Record<float>& record, float* selected) {
+// The next row of a file of plain rows, its transformed values into `selected` (in the order of
+// the columns); false at the end of the file. A line of another form (the file changed since
+// the first pass) is read free-form on its own.
+bool next_plain_row(TextInput& data, const Selection& selection, std::vector<std::string_view>& tokens,
+                    Record<float>& record, float* selected) {
+  const std::vector<int>& columns = selection.columns;
   std::string_view line;
   if (!data.next_line(line)) return false;
   if (split_plain_row(line, tokens)) {
     bool read = true;
-    for (std::size_t k = 0; k < selection.columns.size() && read; ++k) {
-      read = parse_real(tokens[static_cast<std::size_t>(selection.columns[k] - 1)], selected[k]);
+    for (std::size_t k = 0; k < columns.size() && read; ++k) {
+      read = parse_real(tokens[static_cast<std::size_t>(columns[k] - 1)], selected[k]);
     }
     if (read) {
       // The record keeps the row's transformed values, which a later row that ends early (a
       // slash, an empty value) leaves as they are, as a free-form read of the whole row does.
-      for (std::size_t k = 0; k < selection.columns.size(); ++k) record.data()[selection.columns[k] - 1] = selected[k];
+      for (std::size_t k = 0; k < columns.size(); ++k) record.data()[columns[k] - 1] = selected[k];
       return true;
     }
   }
-  // Any other row: the free-form read of the line alone (its row lies within it).
   std::istringstream text{std::string(line)};
   TextInput one_line = TextInput::from_stream(text, data.name());
   const ReadStatus status = record.read(one_line);
   if (status == ReadStatus::end) return false;
   if (status != ReadStatus::ok) stop_with(kDataError);
-  for (std::size_t k = 0; k < selection.columns.size(); ++k) selected[k] = record[selection.columns[k]];
+  for (std::size_t k = 0; k < columns.size(); ++k) selected[k] = record[columns[k]];
   return true;
 }
 
 }  // namespace
 
-std::size_t count_rows(TextInput& data, const Selection& selection, bool* one_line_rows) {
+std::size_t count_rows(TextInput& data, const Selection& selection, bool* plain_rows) {
   int nvar = counting_header(data);
   require_columns(selection, nvar, data);
   std::size_t count = 0;
   // Most files hold plain rows of one line each, whose values need no conversion to be known
   // valid; any other file is read again from its start, free-form.
-  if (count_plain_rows(data, selection, nvar, count)) {
-    if (one_line_rows != nullptr) *one_line_rows = true;
-    return count;
-  }
+  const bool plain = count_plain_rows(data, selection, nvar, count);
+  if (plain_rows != nullptr) *plain_rows = plain;
+  if (plain) return count;
   data.rewind();
   nvar = counting_header(data);
   Record<float> record(nvar);
   const int first = selection.columns.front();
   count = 0;
-  bool one_line = true;
-  for (long before = data.line_number(); next_row(data, record); before = data.line_number()) {
-    if (data.line_number() != before + 1) one_line = false;
-    if (!selection.accepts(record[first])) continue;
-    if (count == static_cast<std::size_t>(INT_MAX)) {
-      stop_with(" ERROR: more than " + std::to_string(INT_MAX) + " accepted rows in file " + data.name());
-    }
-    ++count;
+  while (next_row(data, record)) {
+    if (selection.accepts(record[first])) count_accepted(count, data);
   }
-  if (one_line_rows != nullptr) *one_line_rows = one_line;
   return count;
 }
 
-void load_rows(TextInput& data, const Selection& selection, Workspace& ws, AcornState& rng, bool one_line_rows) {
+void load_rows(TextInput& data, const Selection& selection, Workspace& ws, AcornState& rng, bool plain_rows) {
   const int nvar = loading_header(data);
   require_columns(selection, nvar, data);
   Record<float> record(nvar);
   std::vector<std::string_view> tokens(static_cast<std::size_t>(nvar));
   std::vector<float> selected(selection.columns.size());
   auto next = [&]() {
-    if (one_line_rows) return next_line_row(data, selection, tokens, record, selected.data());
+    if (plain_rows) return next_plain_row(data, selection, tokens, record, selected.data());
     if (!next_row(data, record)) return false;
     for (std::size_t k = 0; k < selection.columns.size(); ++k) selected[k] = record[selection.columns[k]];
     return true;

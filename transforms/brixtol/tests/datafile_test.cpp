@@ -55,47 +55,52 @@ gs::brixtol::Selection selection() {
 TEST_F(DataFile, CountsRowsWithinTheLimitsOfTheFirstVariable) {
   gs::TextInput data = gs::TextInput::open(write(kData));
   EXPECT_EQ(gs::brixtol::count_rows(data, selection()), 3u);
-  // One of its rows takes two lines.
+  // One of its rows takes two lines: not plain rows.
   data.rewind();
-  bool one_line_rows = true;
-  EXPECT_EQ(gs::brixtol::count_rows(data, selection(), &one_line_rows), 3u);
-  EXPECT_FALSE(one_line_rows);
+  bool plain_rows = true;
+  EXPECT_EQ(gs::brixtol::count_rows(data, selection(), &plain_rows), 3u);
+  EXPECT_FALSE(plain_rows);
 }
 
 // The first pass over files of plain rows and over files that only look so: the count, whether
-// every row took one line, and the refusal of a value that is not a real in any column.
+// the rows are plain, and the refusal of a value that is not a real in any column.
 TEST_F(DataFile, FirstPassOverPlainRows) {
   const std::string header = "samples\n3\nx\na\nb\n";
   struct Case {
     const char* rows;
-    std::size_t count;      // 0 with `refused`
-    bool one_line_rows;
-    bool refused;           // stops with " ERROR in data file"
+    std::size_t count;  // 0 with `refused`
+    bool plain_rows;
+    bool refused;  // stops with " ERROR in data file"
   };
   const Case cases[] = {
       // plain rows, signs, a point at either end, long decimals, exponents of every letter
       {"1 0.5 -5\n-2 +1.5 .5\n3. 1.25 0000000000000000000000000000000000000001\n4 1e0 1.5d2\n5 1.0+0 7\n",
        5, true, false},
-      // blank lines only at the end
-      {"1 0.5 -5\n2 1.5 6\n\n  \t\n", 2, true, false},
+      // blank lines only at the end, comments after the values
+      {"1 0.5 -5 a, comment / with 'quotes'\n2 1.5 6\n\n  \t\n", 2, true, false},
       // a blank line between rows: the row after it takes two lines
       {"1 0.5 -5\n\n2 1.5 6\n", 2, false, false},
+      // rows in other forms: commas, a slash, a repeat count, a row over two lines
+      {"1,0.5,-5\n2 1.5 6\n", 2, false, false},
+      {"1 0.5 /\n2 1.5 6\n", 2, false, false},
+      {"1 2*0.5\n2 1.5 6\n", 2, false, false},
+      {"1 0.5\n-5\n2 1.5 6\n", 2, false, false},
       // not a real in a column that is not transformed, in several forms
       {"1 0.5 -5\n2 1.5 6\n1.2.3 1.0 4\n", 0, false, true},
       {"1 0.5 -5\n+ 1.5 6\n", 0, false, true},
       {"1 0.5 -5\n. 1.5 6\n", 0, false, true},
       {"1 0.5 -5\n1e 1.5 6\n", 0, false, true},
-      {"1 0.5 -5\n1e99 1.5 6\n", 0, false, true},   // overflows a float
+      {"1 0.5 -5\n1e99 1.5 6\n", 0, false, true},  // overflows a float
       {"1 0.5 -5\n0x10 1.5 6\n", 0, false, true},
   };
   for (const Case& c : cases) {
     gs::TextInput data = gs::TextInput::open(write(header + c.rows));
-    bool one_line_rows = !c.one_line_rows;
+    bool plain_rows = !c.plain_rows;
     try {
-      const std::size_t count = gs::brixtol::count_rows(data, selection(), &one_line_rows);
+      const std::size_t count = gs::brixtol::count_rows(data, selection(), &plain_rows);
       EXPECT_FALSE(c.refused) << c.rows;
       EXPECT_EQ(count, c.count) << c.rows;
-      EXPECT_EQ(one_line_rows, c.one_line_rows) << c.rows;
+      EXPECT_EQ(plain_rows, c.plain_rows) << c.rows;
     } catch (const gs::ProgramStop& stop) {
       EXPECT_TRUE(c.refused) << c.rows;
       EXPECT_EQ(stop.message, " ERROR in data file") << c.rows;
@@ -106,8 +111,9 @@ TEST_F(DataFile, FirstPassOverPlainRows) {
 // Rows of one line each, in every form a free-form read takes: blanks and tabs, a carriage
 // return before the line end, values past the count and comments, commas and empty values, a
 // slash that ends a row early (its later values stay those of the row before), repeat counts,
-// exponents of every letter and none, signed zeros, rows outside the limits. Taking the plain
-// rows apart on their line loads exactly what the free-form reads of the first pass load.
+// exponents of every letter and none, signed zeros, rows outside the limits. The second pass
+// for plain rows, which takes each plain row apart on its line and reads any other line on its
+// own, loads exactly what the free-form reads load.
 TEST_F(DataFile, RowsOfOneLineLoadAsTheFreeFormReadLoadsThem) {
   const std::string text =
       "samples\n"
@@ -132,9 +138,9 @@ TEST_F(DataFile, RowsOfOneLineLoadAsTheFreeFormReadLoadsThem) {
   s.lower = 0.5f;
   s.upper = 2.0f;
   gs::TextInput data = gs::TextInput::open(write(text));
-  bool one_line_rows = false;
-  const std::size_t counted = gs::brixtol::count_rows(data, s, &one_line_rows);
-  ASSERT_TRUE(one_line_rows);
+  bool plain_rows = true;
+  const std::size_t counted = gs::brixtol::count_rows(data, s, &plain_rows);
+  ASSERT_FALSE(plain_rows);
   ASSERT_EQ(counted, 13u);
 
   gs::brixtol::Workspace by_reads(3, 3, counted), by_lines(3, 3, counted);
