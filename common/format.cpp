@@ -391,4 +391,21 @@ void int_text(std::string& out, std::int64_t value) {
 
 void Free::append_int(std::int64_t v) { int_text(line_, v); }
 
+namespace detail {
+
+namespace {
+constexpr FourDigitTable four_digit_table() {
+  FourDigitTable table{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    table.digits[n] = (n / 1000) | ((n / 100 % 10) << 8) | ((n / 10 % 10) << 16) | ((n % 10) << 24);
+  }
+  return table;
+}
+}  // namespace
+
+// Built when the program is compiled.
+alignas(64) constinit const FourDigitTable kFourDigits = four_digit_table();
+
+}  // namespace detail
+
 }  // namespace gs::fmt

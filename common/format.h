@@ -13,10 +13,7 @@
 // All functions append to a std::string, so a caller builds a line and hands it to a writer.
 #pragma once
 
-#include <array>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -115,20 +112,16 @@ namespace detail {
 
 // The four decimal digits of every n < 10^4, leading zeros included, as four bytes of values
 // 0..9, the most significant digit in the lowest byte (the first character in memory).
-constexpr std::array<std::uint32_t, 10000> four_digit_table() {
-  std::array<std::uint32_t, 10000> table{};
-  for (std::uint32_t n = 0; n < 10000; ++n) {
-    table[n] = (n / 1000) | ((n / 100 % 10) << 8) | ((n / 10 % 10) << 16) | ((n % 10) << 24);
-  }
-  return table;
-}
-alignas(64) inline constexpr std::array<std::uint32_t, 10000> kFourDigits = four_digit_table();
+struct FourDigitTable {
+  std::uint32_t digits[10000];
+};
+extern const FourDigitTable kFourDigits;
 
 // The eight decimal digits of n < 10^8 in the same form: two look-ups, whose short chain of
 // dependent steps lets the fields of a record be built side by side.
 inline std::uint64_t eight_digits(std::uint64_t n) {
   const std::uint64_t high = n / 10000;
-  return kFourDigits[high] | (std::uint64_t{kFourDigits[n - high * 10000]} << 32);
+  return kFourDigits.digits[high] | (std::uint64_t{kFourDigits.digits[n - high * 10000]} << 32);
 }
 
 inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ULL;
@@ -150,7 +143,7 @@ char* i_into(char* field, std::int64_t value) {
   std::uint64_t text = (digits + detail::kAsciiZeros) >> (8 * (8 - W));
   const std::uint64_t blanks = (std::uint64_t{1} << (8 * first)) - 1;  // first <= W - 1 <= 7
   text = (text & ~blanks) | (detail::kBlanks & blanks);
-  std::memcpy(field, &text, W);
+  __builtin_memcpy(field, &text, W);
   return field + W;
 }
 
@@ -166,13 +159,13 @@ char* f_into(char* field, double value) {
   // large for the field go the general way.
   constexpr double kTwo40 = 1099511627776.0;
   constexpr double kLimit = detail::kFieldPow10[W - 1] < kTwo40 ? detail::kFieldPow10[W - 1] : kTwo40;
-  const double magnitude = std::fabs(value);
+  const double magnitude = __builtin_fabs(value);
   const double hi = magnitude * detail::kFieldPow10[D];
   if (!(hi < kLimit)) return f_into(field, value, W, D);
   const double nearest = (hi + kTwo52) - kTwo52;  // ties to even, below 2^52
-  if (!(std::fabs(hi - nearest) < 0.5 - 1.0 / 4096)) return f_into(field, value, W, D);
+  if (!(__builtin_fabs(hi - nearest) < 0.5 - 1.0 / 4096)) return f_into(field, value, W, D);
   const auto n = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
-  const int negative = std::signbit(value) ? 1 : 0;
+  const int negative = __builtin_signbit(value) ? 1 : 0;
   if constexpr (W <= 8) {
     // The digits as eight bytes; the units digit is byte 7 - D, the field's integer part takes
     // the K bytes up to it, its decimals the D bytes after it.
@@ -188,7 +181,7 @@ char* f_into(char* field, double value) {
     text = (text & ~blanks) | (detail::kBlanks & blanks);
     // A sign takes the place of the zero just before the first digit.
     text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
-    std::memcpy(field, &text, W);
+    __builtin_memcpy(field, &text, W);
   } else {
     if (n < 100000000) {
       // All the digits in one word, as above; the field holds them behind W - 9 blanks.
@@ -209,7 +202,7 @@ char* f_into(char* field, double value) {
         Wide text = (kAllBlanks & ~kFilled) | (static_cast<Wide>(whole) << (8 * (W - 9))) |
                     (static_cast<Wide>('.') << (8 * K));
         if constexpr (D > 0) text |= static_cast<Wide>(ascii >> (8 * (8 - D))) << (8 * (K + 1));
-        std::memcpy(field, &text, W);
+        __builtin_memcpy(field, &text, W);
         return field + W;
       }
     }
@@ -225,13 +218,13 @@ char* f_into(char* field, double value) {
     const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
     text = (text & ~blanks) | (detail::kBlanks & blanks);
     text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
-    std::memcpy(field, &text, K);
+    __builtin_memcpy(field, &text, K);
     std::uint64_t decimals = '.';
     if constexpr (D > 0) {
       const std::uint64_t ascii = detail::eight_digits(n - whole * kUnit) + detail::kAsciiZeros;
       decimals |= (ascii >> (8 * (8 - D))) << 8;
     }
-    std::memcpy(field + K, &decimals, D + 1);
+    __builtin_memcpy(field + K, &decimals, D + 1);
   }
   return field + W;
 }
