@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "common/failure.h"
+#include "common/freeform.h"
 #include "common/random.h"
 
 namespace {
@@ -55,11 +57,44 @@ gs::brixtol::Selection selection() {
 TEST_F(DataFile, CountsRowsWithinTheLimitsOfTheFirstVariable) {
   gs::TextInput data = gs::TextInput::open(write(kData));
   EXPECT_EQ(gs::brixtol::count_rows(data, selection()), 3u);
-  // One of its rows takes two lines: not plain rows.
-  data.rewind();
+}
+
+// One of its rows takes two lines and one is cut short: not plain rows, the same count.
+TEST_F(DataFile, RowOverTwoLinesIsNotPlain) {
+  gs::TextInput data = gs::TextInput::open(write(kData));
   bool plain_rows = true;
   EXPECT_EQ(gs::brixtol::count_rows(data, selection(), &plain_rows), 3u);
   EXPECT_FALSE(plain_rows);
+}
+
+// The first pass knows a plain decimal of up to 30 characters (a sign, digits, at most one
+// point) valid without converting it: the free-form read takes every such text as a real.
+TEST(PlainDecimal, EveryPlainDecimalIsAReal) {
+  std::uint64_t state = 0x853C49E6748FEA9BULL;
+  auto next = [&state](std::uint64_t bound) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % bound;
+  };
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    const std::uint64_t sign = next(3);
+    if (sign == 1) text.push_back('-');
+    if (sign == 2) text.push_back('+');
+    const std::size_t length = 1 + next(30 - text.size());
+    const std::size_t point = next(length + 1);  // at `length`: no point
+    for (std::size_t i = 0; i < length; ++i) {
+      text.push_back(i == point ? '.' : static_cast<char>('0' + next(10)));
+    }
+    if (text.find_first_of("0123456789") == std::string::npos) continue;  // "." or "-." alone
+    float value = 0.0f;
+    ASSERT_TRUE(gs::parse_real(text, value)) << text;
+  }
+  // The largest magnitudes of 30 characters.
+  float value = 0.0f;
+  EXPECT_TRUE(gs::parse_real(std::string(30, '9'), value));
+  EXPECT_TRUE(gs::parse_real("-" + std::string(29, '9'), value));
 }
 
 // The first pass over files of plain rows and over files that only look so: the count, whether
