@@ -1,25 +1,36 @@
 #include "transforms/brixtol/large_array.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
-#include "common/populated.h"
-
 namespace gs::brixtol::detail {
 
-void* allocate_zeroed(std::size_t n, std::size_t size) {
-  if (n > std::numeric_limits<std::size_t>::max() / size) throw std::bad_alloc();
-  const std::size_t bytes = n * size;
-  void* block = populated_allocate(bytes);
-  // A large array is a fresh mapping, which the system hands out zeroed; a small one comes
-  // from the heap.
-  if (bytes < kPopulateThreshold) std::memset(block, 0, bytes);
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}
+
+void* allocate_zeroed(std::size_t bytes) {
+  if (bytes < kHugePage) {
+    void* block = std::calloc(1, bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  if (bytes > std::numeric_limits<std::size_t>::max() - kHugePage) throw std::bad_alloc();
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* block = std::aligned_alloc(kHugePage, rounded);
+  if (block == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  // Only advice: where huge pages are not available the array works the same.
+  (void)::madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+  std::memset(block, 0, rounded);
   return block;
 }
 
-void release(void* block, std::size_t bytes) noexcept {
-  if (block != nullptr) populated_deallocate(block, bytes);
-}
+void release(void* block) noexcept { std::free(block); }
 
 }  // namespace gs::brixtol::detail

@@ -194,21 +194,17 @@ Workspace::Workspace(int nvar_, int nclasses_, std::size_t rows_counted)
     for (int k = 1; k < nvar; ++k) ncells *= static_cast<std::size_t>(nclasses);
     cell = LargeArray<std::uint32_t>(stride);
     cell_start.assign(ncells + 1, 0);
-    by_class = CellDivider(static_cast<std::uint32_t>(nclasses));
     for (int k = 1; k < nvar; ++k) {
       std::uint32_t digits = 1;
       for (int m = k + 1; m < nvar; ++m) digits *= static_cast<std::uint32_t>(nclasses);
-      later_digits[static_cast<std::size_t>(k)] = CellDivider(digits);
+      later_digits[static_cast<std::size_t>(k)] = digits;
     }
   }
 }
 
-CellDivider::CellDivider(std::uint32_t divisor) {
-  constexpr int kIndexBits = 24;
-  int bits = 0;
-  while ((std::uint64_t{1} << bits) < divisor) ++bits;
-  shift_ = kIndexBits + bits;
-  multiplier_ = ((std::uint64_t{1} << shift_) + divisor - 1) / divisor;
+std::int32_t Workspace::label(int k, std::size_t row) const {
+  // The cell of variable k + 1 is the row's final cell without the digits of the later classes.
+  return class_label(k + 1, cell[row] / later_digits[static_cast<std::size_t>(k)], nclasses);
 }
 
 namespace {

@@ -56,23 +56,6 @@ double value_of_key(std::uint64_t key);
 // the entries around x starts.
 double table_score(std::span<const double> values, std::span<const float> scores, std::size_t at, double x);
 
-// Division of cell indexes (below 2^24) by a divisor fixed for the run, done by a
-// multiplication and a shift: exact for every index (the multiplier is 2^(24 + L) / divisor
-// rounded up, with 2^L the least power of two not below the divisor). A hardware division costs
-// more than the rest of an output row.
-class CellDivider {
- public:
-  CellDivider() = default;
-  explicit CellDivider(std::uint32_t divisor);
-  std::uint32_t operator()(std::uint32_t index) const {
-    return static_cast<std::uint32_t>((index * multiplier_) >> shift_);
-  }
-
- private:
-  std::uint64_t multiplier_ = 1;
-  int shift_ = 0;
-};
-
 // Every array of a run, sized once after the rows have been counted.
 struct Workspace {
   int nvar = 0;            // variables transformed: min(V, 5)
@@ -92,11 +75,9 @@ struct Workspace {
   // variable's most significant.
   LargeArray<std::uint32_t> cell;
   std::vector<std::size_t> cell_start;
-  // Division by K^(nvar-1-k) for k = 1..nvar-1: the final cell divided by it is the cell that
-  // gives the label of variable k (from 0), without the classes of the variables after it.
-  std::array<CellDivider, kMaxTransformed> later_digits{};
-  // Division by K: the class of the first variable in the cell of the third.
-  CellDivider by_class;
+  // K^(nvar-1-k) for k = 1..nvar-1: the final cell divided by it is the cell that gives the
+  // label of variable k (from 0), without the classes of the variables after it.
+  std::array<std::uint32_t, kMaxTransformed> later_digits{};
   // Sorting room: keys and rows, twice.
   LargeArray<std::uint64_t> keys;
   LargeArray<std::uint64_t> spare_keys;
@@ -117,18 +98,6 @@ struct Workspace {
   // After the transform: the class label of a row for variable k (1..nvar-1, from 0).
   std::int32_t label(int k, std::size_t row) const;
 };
-
-inline std::int32_t Workspace::label(int k, std::size_t row) const {
-  // The cell of variable k + 1 is the row's final cell without the digits of the later classes;
-  // its label is the one class_label gives.
-  const std::uint32_t c = later_digits[static_cast<std::size_t>(k)](cell[row]);
-  if (k + 1 == 3) {
-    const auto classes = static_cast<std::uint32_t>(nclasses);
-    const std::uint32_t first = by_class(c);
-    return static_cast<std::int32_t>((c - first * classes) * classes + first + 1);
-  }
-  return static_cast<std::int32_t>(c + 1);
-}
 
 // Transforms the first variable over all rows, then variables 2..nvar cell by cell, filling the
 // scores, the cells and the transformation table (nvar * n entries). The table depends only on

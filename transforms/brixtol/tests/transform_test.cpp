@@ -341,25 +341,6 @@ TEST(Transform, SameAsVisitingEveryCellWithEveryRow) {
   }
 }
 
-// The division of cell indexes by a multiplication: exact for every index below 2^24, for the
-// divisors of a run (powers of K up to K^3, K up to 51) and others.
-TEST(CellDivider, ExactForEveryIndex) {
-  const std::uint32_t divisors[] = {1, 2, 3, 7, 10, 16, 51, 100, 1000, 2601, 132651, 4194305, 16777215};
-  for (std::uint32_t d : divisors) {
-    const gs::brixtol::CellDivider divide(d);
-    for (std::uint32_t index = 0; index < (1u << 24); index += (index < (1u << 16) ? 1u : 997u)) {
-      ASSERT_EQ(divide(index), index / d) << index << " / " << d;
-    }
-    // Around every multiple of the divisor, and the largest indexes.
-    for (std::uint64_t q = 0; q * d < (1u << 24); q += 1 + q / 64) {
-      for (std::uint64_t index = q * d == 0 ? 0 : q * d - 1; index <= q * d + 1 && index < (1u << 24); ++index) {
-        ASSERT_EQ(divide(static_cast<std::uint32_t>(index)), index / d) << index << " / " << d;
-      }
-    }
-    ASSERT_EQ(divide((1u << 24) - 1), ((1u << 24) - 1) / d) << d;
-  }
-}
-
 // A cell of one member: its table line and a score of 0 for the member.
 TEST(Transform, SingleMemberCell) {
   Workspace ws(2, 2, 3);
