@@ -84,11 +84,11 @@ void fixed_digits(std::string& out, std::uint64_t n, bool negative, int w, int d
   out.append(p, len);
 }
 
-// Fw.d of a value that a float holds exactly, with d <= 12: value * 10^d is then exact in
-// double precision (24 mantissa bits times 5^d < 2^28), so rounding that product to an integer,
-// ties to even, gives the d-decimal digits directly. Returns false, writing nothing, for any
-// other value. The data written in single precision take this path.
-bool f_single(std::string& out, double value, int w, int d) {
+// The digits of Fw.d of a value that a float holds exactly, with d <= 12: value * 10^d is then
+// exact in double precision (24 mantissa bits times 5^d < 2^28), so rounding that product to an
+// integer, ties to even, gives the d-decimal digits directly. Returns false for any other
+// value. The data written in single precision take this path.
+bool scaled_single(double value, int d, std::uint64_t& n) {
   if (d < 0 || d > 12) return false;
   const double magnitude = std::fabs(value);
   if (!(magnitude < 1.0e15)) return false;
@@ -98,22 +98,22 @@ bool f_single(std::string& out, double value, int w, int d) {
   // rounding of the arithmetic); no branch on the digits, which the data make unpredictable.
   if (!(scaled < kTwo52)) return false;
   const double rounded = (scaled + kTwo52) - kTwo52;
-  fixed_digits(out, static_cast<std::uint64_t>(rounded), std::signbit(value), w, d);
+  n = static_cast<std::uint64_t>(rounded);
   return true;
 }
 
-// Fw.d of any double with d <= 12 and value * 10^d below 2^52 in magnitude. The exact product
-// of the magnitude and 10^d is hi + lo, hi the rounded product and lo its rounding error (exact
-// by a fused multiply-add); the digits are the integer nearest to hi + lo, ties to even, found
-// by exact comparisons. Returns false, writing nothing, for any other value.
-bool f_double(std::string& out, double value, int w, int d) {
+// The digits of Fw.d of any double with d <= 12 and value * 10^d below 2^52 in magnitude. The
+// exact product of the magnitude and 10^d is hi + lo, hi the rounded product and lo its rounding
+// error (exact by a fused multiply-add); the digits are the integer nearest to hi + lo, ties to
+// even, found by exact comparisons. Returns false for any other value.
+bool scaled_double(double value, int d, std::uint64_t& n) {
   if (d < 0 || d > 12) return false;
   const double magnitude = std::fabs(value);
   const double scale = kPow10[d];
   const double hi = magnitude * scale;
   if (!(hi < kTwo52)) return false;
   const double lo = std::fma(magnitude, scale, -hi);
-  std::uint64_t n = 0;
+  n = 0;
   if (hi >= 1.0) {
     // r, the integer nearest to hi; t = hi - r is exact and lies in [-0.5, 0.5]. Both hi and r
     // are multiples of ulp(hi), which lies in [2^-52, 0.5], so 0.5 - t and -0.5 - t are exact.
@@ -131,8 +131,80 @@ bool f_double(std::string& out, double value, int w, int d) {
     // The digits are 0 or 1; ulp(hi) >= 2^-54 makes 0.5 - hi exact. A tie rounds to 0.
     n = lo > 0.5 - hi ? 1u : 0u;
   }
-  fixed_digits(out, n, std::signbit(value), w, d);
   return true;
+}
+
+// The digits of Fw.d of a finite value by one of the two short cuts above; false when neither
+// applies (d above 12, or a magnitude too large for them).
+bool scaled_digits(double value, int d, std::uint64_t& n) {
+  return scaled_single(value, d, n) || scaled_double(value, d, n);
+}
+
+// 10^k for k = 0..19.
+constexpr std::uint64_t kPow10u[] = {
+    1ull,                  10ull,                  100ull,                  1000ull,
+    10000ull,              100000ull,              1000000ull,              10000000ull,
+    100000000ull,          1000000000ull,          10000000000ull,          100000000000ull,
+    1000000000000ull,      10000000000000ull,      100000000000000ull,      1000000000000000ull,
+    10000000000000000ull,  100000000000000000ull,  1000000000000000000ull,  10000000000000000000ull};
+
+// The number of decimal digits of n (1 for 0).
+int digit_count(std::uint64_t n) {
+  // log10(2) ~ 1233/4096 gives t from the bit length: n has t or t + 1 digits. 0 counts as 1,
+  // which has as many digits (10^t is even for t > 0, so n | 1 < 10^t exactly when n < 10^t).
+  const std::uint64_t m = n | 1u;
+  const int bits = 64 - __builtin_clzll(m);
+  const int t = (bits * 1233) >> 12;
+  return t + 1 - (m < kPow10u[t] ? 1 : 0);
+}
+
+// Writes the digits of n right to left, ending just before p, at least one; returns the first.
+char* digits_before(char* p, std::uint64_t n) {
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * n, 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  return p;
+}
+
+// Fw.d into the w >= 1 characters at `field`, of a value whose magnitude rounded to d decimals
+// is n / 10^d: the same field as fixed_digits appends.
+void place_fixed(char* field, std::uint64_t n, bool negative, int w, int d) {
+  const int ndigits = digit_count(n);
+  const bool lone_zero = ndigits <= d;  // the integer part is 0
+  const int int_len = lone_zero ? 1 : ndigits - d;
+  int len = (negative ? 1 : 0) + int_len + 1 + d;
+  // Only an integer part of a lone zero may go, and only when decimals remain.
+  bool drop = false;
+  if (len > w) {
+    if (!(lone_zero && d > 0 && len - 1 <= w)) {
+      std::memset(field, '*', static_cast<std::size_t>(w));
+      return;
+    }
+    drop = true;
+  }
+  char* p = field + w;
+  int left = d;
+  for (; left >= 2; left -= 2) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (left == 1) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  *--p = '.';
+  if (!drop) p = digits_before(p, n);
+  if (negative) *--p = '-';
+  while (p > field) *--p = ' ';
 }
 
 }  // namespace
@@ -159,7 +231,11 @@ void f(std::string& out, double value, int w, int d) {
     stars(out, w);
     return;
   }
-  if (f_single(out, value, w, d) || f_double(out, value, w, d)) return;
+  std::uint64_t n = 0;
+  if (scaled_digits(value, d, n)) {
+    fixed_digits(out, n, std::signbit(value), w, d);
+    return;
+  }
   const bool negative = std::signbit(value);
   // The largest double has 309 integer digits; the buffer also holds the point and d decimals.
   char local[400];
@@ -192,6 +268,36 @@ void f(std::string& out, double value, int w, int d) {
   out.append(buf + skip, int_len - skip);
   out.push_back('.');
   if (d > 0) out.append(buf + int_len + 1, static_cast<std::size_t>(d));
+}
+
+char* f_into(char* field, double value, int w, int d) {
+  if (w <= 0) return field;
+  std::uint64_t n = 0;
+  if (std::isfinite(value) && scaled_digits(value, d, n)) {
+    place_fixed(field, n, std::signbit(value), w, d);
+  } else {
+    // Large magnitudes, many decimals, non-finite values: the general form, always w characters.
+    std::string text;
+    f(text, value, w, d);
+    std::memcpy(field, text.data(), static_cast<std::size_t>(w));
+  }
+  return field + w;
+}
+
+char* i_into(char* field, std::int64_t value, int w) {
+  if (w <= 0) return field;
+  const bool negative = value < 0;
+  const std::uint64_t magnitude =
+      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const int len = digit_count(magnitude) + (negative ? 1 : 0);
+  if (len > w) {
+    std::memset(field, '*', static_cast<std::size_t>(w));
+    return field + w;
+  }
+  char* p = digits_before(field + w, magnitude);
+  if (negative) *--p = '-';
+  while (p > field) *--p = ' ';
+  return field + w;
 }
 
 void e(std::string& out, double value, int w, int d) {
@@ -309,5 +415,22 @@ char* int_chars(char* out, std::int64_t value) { return std::to_chars(out, out +
 char* real_chars(char* out, float value) { return shortest_chars(out, value); }
 
 void Free::append_int(std::int64_t v) { int_text(line_, v); }
+
+namespace detail {
+
+namespace {
+constexpr FourDigitTable four_digit_table() {
+  FourDigitTable table{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    table.digits[n] = (n / 1000) | ((n / 100 % 10) << 8) | ((n / 10 % 10) << 16) | ((n % 10) << 24);
+  }
+  return table;
+}
+}  // namespace
+
+// Built when the program is compiled.
+alignas(64) constinit const FourDigitTable kFourDigits = four_digit_table();
+
+}  // namespace detail
 
 }  // namespace gs::fmt

@@ -118,17 +118,38 @@ Workspace allocate(Console& console, int nvar, int nclasses, std::size_t rows) {
   }
 }
 
+// Writes `count` lines of `width` characters each, line k (from 0) filled in place by
+// fill(p, k), which writes exactly `width` characters at p. The lines are laid out in blocks of
+// about 1 MB: one enlargement of the writer's buffer per block, and the file written in blocks
+// of that size (fewer, larger writes than line by line through the 64 KB limit).
+template <class Fill>
+void write_fixed_lines(TextOutput& out, std::size_t count, std::size_t width, Fill fill) {
+  const std::size_t per_block = std::max<std::size_t>(1, (std::size_t{1} << 20) / (width + 1));
+  for (std::size_t k = 0; k < count;) {
+    const std::size_t lines = std::min(per_block, count - k);
+    std::string& buf = out.buf();
+    const std::size_t at = buf.size();
+    // The last line of the block gets its line end from end_line().
+    buf.resize(at + lines * (width + 1) - 1);
+    char* p = buf.data() + at;
+    for (std::size_t j = 0; j < lines; ++j, ++k) {
+      fill(p, k);
+      p += width;
+      if (j + 1 < lines) *p++ = '\n';
+    }
+    out.end_line();
+  }
+}
+
 // One (value, score) pair a line, in order of creation, with F12.5, 1X, F12.5.
 void write_table(const std::string& name, const Workspace& ws) {
   TextOutput table = TextOutput::create(name);
   const std::size_t entries = static_cast<std::size_t>(ws.nvar) * ws.n;
-  for (std::size_t e = 0; e < entries; ++e) {
-    std::string& line = table.buf();
-    fmt::f(line, ws.table_values[e], 12, 5);
-    fmt::x(line, 1);
-    fmt::f(line, static_cast<double>(ws.table_scores[e]), 12, 5);
-    table.end_line();
-  }
+  write_fixed_lines(table, entries, 25, [&](char* p, std::size_t e) {
+    p = fmt::f_into<12, 5>(p, ws.table_values[e]);
+    *p++ = ' ';
+    fmt::f_into<12, 5>(p, static_cast<double>(ws.table_scores[e]));
+  });
   table.close();
 }
 
@@ -150,13 +171,12 @@ void write_result(const std::string& name, int nvar_asked, const Workspace& ws) 
   for (int j = 2; j <= nvar_asked; ++j) numbered("Probability Class", j);
 
   if (nvar_asked >= 2 && nvar_asked <= kMaxTransformed) {
-    for (std::size_t row = 0; row < ws.n; ++row) {
-      std::string& out = result.buf();
-      for (int k = 0; k < ws.nvar; ++k) fmt::f(out, static_cast<double>(ws.values_of(k)[row]), 8, 3);
-      for (int k = 0; k < ws.nvar; ++k) fmt::f(out, ws.scores_of(k)[row], 8, 3);
-      for (int k = 1; k < ws.nvar; ++k) fmt::i(out, ws.label(k, row), 5);
-      result.end_line();
-    }
+    const std::size_t width = static_cast<std::size_t>(2 * 8 * ws.nvar + 5 * (ws.nvar - 1));
+    write_fixed_lines(result, ws.n, width, [&](char* p, std::size_t row) {
+      for (int k = 0; k < ws.nvar; ++k) p = fmt::f_into<8, 3>(p, static_cast<double>(ws.values_of(k)[row]));
+      for (int k = 0; k < ws.nvar; ++k) p = fmt::f_into<8, 3>(p, ws.scores_of(k)[row]);
+      for (int k = 1; k < ws.nvar; ++k) p = fmt::i_into<5>(p, ws.label(k, row));
+    });
   }
   result.close();
 }
@@ -191,12 +211,13 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // Count the accepted rows, size the arrays, then load the rows.
     const int nvar_asked = static_cast<int>(p.selection.columns.size());
     const int nvar = std::min(nvar_asked, kMaxTransformed);
-    const std::size_t counted = count_rows(data, p.selection);
+    bool plain_rows = false;
+    const std::size_t counted = count_rows(data, p.selection, &plain_rows);
     Workspace ws = allocate(console, nvar, p.nclasses, counted);
     data.rewind();
     AcornState rng;
     acorn_seed(rng, kSeed, kDiscardedDraws);
-    load_rows(data, p.selection, ws, rng);
+    load_rows(data, p.selection, ws, rng, plain_rows);
     data.close();
 
     if (ws.n <= 1 || !(ws.total_weight > static_cast<double>(1.0e-6f))) {

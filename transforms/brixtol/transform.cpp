@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/grid.h"
 #include "common/normal.h"
@@ -23,14 +25,40 @@ std::vector<float> class_bounds(int nclasses) {
   return bounds;
 }
 
+namespace {
+
+// The inner class bounds b(1..K-1) in double precision (exactly the single-precision values),
+// and the class of a score among them without a branch on the score: scores fall in the
+// classes at random, which a branching search mispredicts at every other step.
+class Classifier {
+ public:
+  explicit Classifier(std::span<const float> bounds) {
+    for (std::size_t k = 1; k + 1 < bounds.size(); ++k) inner_.push_back(static_cast<double>(bounds[k]));
+  }
+  // The class (1..K) of a score: one more than the number of inner bounds at or below it.
+  int operator()(double score) const {
+    const std::size_t count = inner_.size();
+    if (count == 0) return 1;
+    const double* base = inner_.data();
+    std::size_t left = count;
+    while (left > 1) {
+      const std::size_t half = left / 2;
+      base = score < base[half] ? base : base + half;
+      left -= half;
+    }
+    return static_cast<int>(base - inner_.data()) + (score < *base ? 0 : 1) + 1;
+  }
+
+ private:
+  std::vector<double> inner_;
+};
+
+}  // namespace
+
 int score_class(double score, std::span<const float> bounds) {
   // Every score lies between b(0) = -1.0e21 and b(K) = +1.0e21, so the class is one more than
   // the number of inner bounds b(1..K-1) at or below the score.
-  const auto first = bounds.begin() + 1;
-  const auto last = bounds.end() - 1;
-  const auto above = std::upper_bound(first, last, score,
-                                      [](double y, float b) { return y < static_cast<double>(b); });
-  return static_cast<int>(above - first) + 1;
+  return Classifier(bounds)(score);
 }
 
 std::int32_t class_label(int variable, std::uint32_t cell, int nclasses) {
@@ -182,23 +210,37 @@ std::int32_t Workspace::label(int k, std::size_t row) const {
 namespace {
 
 // Scores one block of variable k, whose m sorted values are in the table from entry
-// `at_entry` on, and reads the score of each of its m member rows from it. With own_entries,
-// rows[i] is the row whose own entry is i (its value, or for the first variable its value
-// raised by the despiking shift); otherwise the rows' entries are not known.
+// `at_entry` on, and reads the score of each of its m member rows from it: member i is row
+// rows[i], and value_of(i) is its data value. With own_entries, member i's own entry is entry
+// i of the block (its value, or for the first variable its value raised by the despiking
+// shift); otherwise the members' entries are not known. `same_scores`, when not null, are the
+// table scores of an earlier block of the same size and total weight, which are this block's
+// too.
+template <class ValueOf>
 void score_block(Workspace& ws, int k, std::size_t at_entry, const std::uint32_t* rows, bool own_entries,
-                 std::size_t m, double total_weight) {
+                 ValueOf value_of, std::size_t m, double total_weight, const float* same_scores) {
   const double* w = ws.table_values.data() + at_entry;
   float* s = ws.table_scores.data() + at_entry;
-  block_scores(s, m, total_weight);
-  const float* x = ws.values_of(k);
+  if (same_scores != nullptr) {
+    std::copy(same_scores, same_scores + m, s);
+  } else {
+    block_scores(s, m, total_weight);
+  }
   double* scores = ws.scores_of(k);
   const std::span<const double> table_values(w, m);
   const std::span<const float> table_scores(s, m);
   for (std::size_t i = 0; i < m; ++i) {
-    const std::uint32_t row = rows[i];
     const std::size_t at = own_entries ? i : m - 1;
-    scores[row] = table_score(table_values, table_scores, at, static_cast<double>(x[row]));
+    scores[rows[i]] = table_score(table_values, table_scores, at, value_of(i));
   }
+}
+
+// The float of a sort key of a float (the low half of a later variable's key).
+float float_of_key(std::uint32_t key) {
+  const std::uint32_t bits = (key >> 31) != 0 ? key & ~(std::uint32_t{1} << 31) : ~key;
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 // True when the m values hold both zeros, -0.0 and +0.0: only then does the arrangement of
@@ -227,32 +269,50 @@ void transform(Workspace& ws, std::span<const float> bounds) {
   const std::uint64_t* sorted_keys = spare ? ws.spare_keys.data() : ws.keys.data();
   const std::uint32_t* sorted_rows = spare ? ws.spare_rows.data() : ws.rows.data();
   for (std::size_t i = 0; i < n; ++i) table_values[i] = value_of_key(sorted_keys[i]);
-  score_block(ws, 0, 0, sorted_rows, true, n, ws.total_weight);
+  {
+    // The data values of the rows in sorted order, gathered in one tight pass (the rows lie
+    // all over the array) into the key array not in use.
+    std::uint64_t* gathered = spare ? ws.keys.data() : ws.spare_keys.data();
+    const float* x = ws.values_of(0);
+    for (std::size_t i = 0; i < n; ++i) {
+      gathered[i] = std::bit_cast<std::uint64_t>(static_cast<double>(x[sorted_rows[i]]));
+    }
+    score_block(ws, 0, 0, sorted_rows, true, [&](std::size_t i) { return std::bit_cast<double>(gathered[i]); }, n,
+                ws.total_weight, nullptr);
+  }
   std::size_t used = n;
 
   // Later variables, cell by cell. A row's cell index grows by one digit per variable (the
   // class of the first variable most significant), so the cells in increasing index are the
-  // cells in nested order, the first variable's class running slowest. The rows are sorted on
-  // the variable's values once, then placed cell by cell in that order, so that each cell's
-  // members come sorted.
+  // cells in nested order, the first variable's class running slowest. Each row's key holds
+  // its cell above the order of its value: the rows are sorted on the values, then placed cell
+  // by cell in that order, so that each cell's members come sorted, with their values at hand.
+  // The cell (below 51^4 < 2^24) sits above bit 40, clear of the digits of the value sort.
+  constexpr int kCellShift = 40;
+  const Classifier class_of(bounds);
+  // The scores of a block of a later variable depend on its size alone (every member weighs 1):
+  // the first entry of the first block of each size. The cells split evenly, so most blocks
+  // share their size with an earlier one.
+  std::unordered_map<std::size_t, std::size_t> first_of_size;
   std::size_t ncells = 1;
   const auto radix = static_cast<std::uint32_t>(nclasses);
   std::uint32_t* cell = ws.cell.data();
   for (int k = 1; k < ws.nvar; ++k) {
     const double* before = ws.scores_of(k - 1);
+    const float* x = ws.values_of(k);
     for (std::size_t row = 0; row < n; ++row) {
-      const auto c = static_cast<std::uint32_t>(score_class(before[row], bounds) - 1);
+      const auto c = static_cast<std::uint32_t>(class_of(before[row]) - 1);
       cell[row] = (k == 1 ? 0u : cell[row] * radix) + c;
+      ws.keys[row] = (static_cast<std::uint64_t>(cell[row]) << kCellShift) | sort_key(x[row]);
+      ws.rows[row] = static_cast<std::uint32_t>(row);
     }
     ncells *= static_cast<std::size_t>(nclasses);
 
-    const float* x = ws.values_of(k);
-    for (std::size_t row = 0; row < n; ++row) {
-      ws.keys[row] = sort_key(x[row]);
-      ws.rows[row] = static_cast<std::uint32_t>(row);
-    }
+    // Sorted on the low 32 bits, the values.
     spare = radix_sort(ws.keys.data(), ws.rows.data(), ws.spare_keys.data(), ws.spare_rows.data(), n, 4);
+    sorted_keys = spare ? ws.spare_keys.data() : ws.keys.data();
     sorted_rows = spare ? ws.spare_rows.data() : ws.rows.data();
+    std::uint64_t* member_keys = spare ? ws.keys.data() : ws.spare_keys.data();
     std::uint32_t* members = spare ? ws.rows.data() : ws.spare_rows.data();
 
     // Cell c holds members[start(c-1) .. start(c)) after the placing.
@@ -261,26 +321,35 @@ void transform(Workspace& ws, std::span<const float> bounds) {
     for (std::size_t row = 0; row < n; ++row) ++start[cell[row] + 1];
     for (std::size_t c = 1; c <= ncells; ++c) start[c] += start[c - 1];
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t row = sorted_rows[i];
-      members[start[cell[row]]++] = row;
+      const std::size_t to = start[sorted_keys[i] >> kCellShift]++;
+      member_keys[to] = sorted_keys[i];
+      members[to] = sorted_rows[i];
     }
 
     for (std::size_t c = 0; c < ncells; ++c) {
       const std::size_t first = c == 0 ? 0 : start[c - 1];
       const std::size_t m = start[c] - first;
       if (m == 0) continue;
+      const auto [size_seen, is_new_size] = first_of_size.try_emplace(m, used);
+      const float* same_scores = is_new_size ? nullptr : ws.table_scores.data() + size_seen->second;
       std::uint32_t* block = members + first;
       double* w = table_values + used;
-      for (std::size_t i = 0; i < m; ++i) w[i] = static_cast<double>(x[block[i]]);
+      const std::uint64_t* block_keys = member_keys + first;
+      for (std::size_t i = 0; i < m; ++i) {
+        w[i] = static_cast<double>(float_of_key(static_cast<std::uint32_t>(block_keys[i])));
+      }
       if (both_zeros(w, m)) {
         // Equal values are arranged as the classic sort leaves them, from the members in file
         // order; the rows' own entries are then not known.
         std::sort(block, block + m);
         for (std::size_t i = 0; i < m; ++i) w[i] = static_cast<double>(x[block[i]]);
         sort_with_companions(1, static_cast<int>(m), w, 0);
-        score_block(ws, k, used, block, false, m, static_cast<double>(m));
+        score_block(ws, k, used, block, false, [&](std::size_t i) { return static_cast<double>(x[block[i]]); }, m,
+                    static_cast<double>(m), same_scores);
       } else {
-        score_block(ws, k, used, block, true, m, static_cast<double>(m));
+        // A member's value is its own entry.
+        score_block(ws, k, used, block, true, [&](std::size_t i) { return w[i]; }, m, static_cast<double>(m),
+                    same_scores);
       }
       used += m;
     }

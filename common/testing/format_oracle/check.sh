@@ -8,10 +8,12 @@ mkdir -p "$work"
 gfortran -O0 -o "$work/oracle" "$source"
 "$tool" cases > "$work/cases.txt"
 "$work/oracle" < "$work/cases.txt" > "$work/expected.txt"
-"$tool" format < "$work/cases.txt" > "$work/actual.txt"
-if ! cmp -s "$work/expected.txt" "$work/actual.txt"; then
-  echo "formatter differs from the Fortran compiler:"
-  paste -d'|' "$work/expected.txt" "$work/actual.txt" | awk -F'|' '$1 != $2 {print NR": expected ["$1"] actual ["$2"]"}' | head -20
-  exit 1
-fi
+for mode in format in-place; do
+  "$tool" "$mode" < "$work/cases.txt" > "$work/actual.txt"
+  if ! cmp -s "$work/expected.txt" "$work/actual.txt"; then
+    echo "formatter ($mode) differs from the Fortran compiler:"
+    paste -d'|' "$work/expected.txt" "$work/actual.txt" | awk -F'|' '$1 != $2 {print NR": expected ["$1"] actual ["$2"]"}' | head -20
+    exit 1
+  fi
+done
 echo "$(wc -l < "$work/cases.txt") lines of cases agree"

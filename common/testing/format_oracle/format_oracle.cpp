@@ -1,5 +1,6 @@
 // Writes a set of formatting cases ("cases"), or formats the cases read from standard input with
-// the suite's formatter ("format"); the test compares the latter with a Fortran compiler's output.
+// the suite's formatter ("format", or "in-place" for the Iw and Fw.d fields written in place);
+// the test compares both with a Fortran compiler's output.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -55,9 +56,53 @@ void write_cases() {
       std::printf("%s %d %d\n%.17g\n", kind == 2 ? "F8" : "E8", w, d, v);
     }
   }
+  // The layouts of the long record files, many times: values around ties at the last decimal
+  // and around the largest magnitude that fits, in single and double precision.
+  const int layouts[][2] = {{8, 3}, {12, 5}};
+  for (const auto& layout : layouts) {
+    const int w = layout[0], d = layout[1];
+    const double unit = std::pow(10.0, -d);
+    for (int k = 0; k < 3000; ++k) {
+      double v = random_value();
+      if (k % 3 == 1) v = (static_cast<double>(pick(-99999, 99999)) + 0.5) * unit;
+      if (k % 3 == 2) {
+        v = (pick(0, 1) ? 1.0 : -1.0) * (std::pow(10.0, w - d - 1 - pick(0, 1)) - unit * 0.5 * pick(0, 2));
+      }
+      for (int step = pick(-2, 2); step != 0; step += step > 0 ? -1 : 1) {
+        v = std::nextafter(v, step > 0 ? 1e300 : -1e300);
+      }
+      if (k % 2 == 0) {
+        std::printf("F4 %d %d\n%.9g\n", w, d, static_cast<double>(static_cast<float>(v)));
+      } else {
+        std::printf("F8 %d %d\n%.17g\n", w, d, v);
+      }
+    }
+  }
+  for (int k = 0; k < 1000; ++k) std::printf("I 5 0\n%lld\n", static_cast<long long>(pick(-9999, 120000)));
 }
 
-void format_cases() {
+// Iw and Fw.d into a field of w characters, as the writers of long records do; the layouts
+// the programs fix when they are compiled (I5, F8.3, F12.5) through their own forms.
+void in_place_i(std::string& out, long long v, int w) {
+  out.assign(static_cast<std::size_t>(w > 0 ? w : 0), '?');
+  if (w == 5) {
+    gs::fmt::i_into<5>(out.data(), v);
+  } else {
+    gs::fmt::i_into(out.data(), v, w);
+  }
+}
+void in_place_f(std::string& out, double v, int w, int d) {
+  out.assign(static_cast<std::size_t>(w > 0 ? w : 0), '?');
+  if (w == 8 && d == 3) {
+    gs::fmt::f_into<8, 3>(out.data(), v);
+  } else if (w == 12 && d == 5) {
+    gs::fmt::f_into<12, 5>(out.data(), v);
+  } else {
+    gs::fmt::f_into(out.data(), v, w, d);
+  }
+}
+
+void format_cases(bool in_place) {
   std::string kind;
   int w, d;
   while (std::cin >> kind >> w >> d) {
@@ -65,17 +110,25 @@ void format_cases() {
     if (kind == "I") {
       long long v;
       std::cin >> v;
-      gs::fmt::i(out, v, w);
+      if (in_place) in_place_i(out, v, w); else gs::fmt::i(out, v, w);
     } else if (kind[1] == '4') {
       std::string text;
       std::cin >> text;
       float v = std::strtof(text.c_str(), nullptr);
-      if (kind[0] == 'F') gs::fmt::f(out, v, w, d); else gs::fmt::e(out, v, w, d);
+      if (kind[0] == 'F') {
+        if (in_place) in_place_f(out, v, w, d); else gs::fmt::f(out, v, w, d);
+      } else {
+        gs::fmt::e(out, v, w, d);
+      }
     } else {
       std::string text;
       std::cin >> text;
       double v = std::strtod(text.c_str(), nullptr);
-      if (kind[0] == 'F') gs::fmt::f(out, v, w, d); else gs::fmt::e(out, v, w, d);
+      if (kind[0] == 'F') {
+        if (in_place) in_place_f(out, v, w, d); else gs::fmt::f(out, v, w, d);
+      } else {
+        gs::fmt::e(out, v, w, d);
+      }
     }
     std::cout << out << '\n';
   }
@@ -89,10 +142,10 @@ int main(int argc, char** argv) {
     write_cases();
     return 0;
   }
-  if (mode == "format") {
-    format_cases();
+  if (mode == "format" || mode == "in-place") {
+    format_cases(mode == "in-place");
     return 0;
   }
-  std::cerr << "usage: format_oracle cases|format\n";
+  std::cerr << "usage: format_oracle cases|format|in-place\n";
   return 2;
 }
