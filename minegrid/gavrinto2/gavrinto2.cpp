@@ -13,7 +13,7 @@
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/grid.h"
-#include "common/populated.h"
+#include "common/largepages.h"
 #include "common/run.h"
 
 namespace gs::gavrinto2 {
@@ -89,7 +89,7 @@ struct Node {
   std::int8_t kept = kNoDatum; // table slot of the value class of the kept datum, or kNoDatum
 };
 // The grid is swept twice and visited once per datum in no order: its pages are mapped all at
-// once rather than one fault at a time (common/populated.h).
+// once rather than one fault at a time (common/largepages.h).
 using Nodes = PopulatedVector<Node>;
 
 // The node array, sized nx*ny*nz. A grid of no nodes, or of more nodes than a 32-bit count
