@@ -10,18 +10,14 @@
 #include <string>
 
 #include "common/format.h"
+#include "common/testing/xorshift.h"
 #include "common/freeform.h"
 
 namespace {
 
-std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-std::uint64_t next() {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return state;
-}
-int pick(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+gs::testing::Xorshift rng(0x9E3779B97F4A7C15ULL);
+std::uint64_t next() { return rng.next(); }
+int pick(int lo, int hi) { return rng.pick(lo, hi); }
 
 // A plain decimal of up to 20 digits, with or without a point and a sign.
 std::string random_decimal() {

@@ -10,17 +10,13 @@
 #include <string>
 
 #include "common/format.h"
+#include "common/testing/xorshift.h"
 
 namespace {
 
-std::uint64_t state = 0x2545F4914F6CDD1DULL;
-std::uint64_t next() {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return state;
-}
-int pick(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+gs::testing::Xorshift rng(0x2545F4914F6CDD1DULL);
+std::uint64_t next() { return rng.next(); }
+int pick(int lo, int hi) { return rng.pick(lo, hi); }
 
 // The field written in place between guard characters, which must stay as they were.
 // The text between the guards, or "<outside the field>" when anything around it changed or the

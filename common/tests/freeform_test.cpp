@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/testing/temp_folder.h"
+#include "common/testing/xorshift.h"
+
 namespace {
 
 using gs::ReadStatus;
@@ -190,9 +193,9 @@ TEST(ValuesRecord, FastPathAndContinuation) {
 // Files: long lines across the read buffer, a last line without a line end, rewind, a missing
 // file that reads as empty and is not created.
 TEST(TextInputFile, LongLinesRewindAndMissingFiles) {
-  char dir[] = "/tmp/gs-textinput-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string name = std::string(dir) + "/data.txt";
+  const gs::testing::TempFolder folder("gs-textinput", false);
+  const std::string dir = folder.path().string();
+  std::string name = dir + "/data.txt";
   std::string longline(3 << 20, 'x');
   {
     std::ofstream f(name, std::ios::binary);
@@ -211,13 +214,11 @@ TEST(TextInputFile, LongLinesRewindAndMissingFiles) {
     EXPECT_FALSE(in.next_line(line));
     in.rewind();
   }
-  std::string missing = std::string(dir) + "/missing.dat";
+  std::string missing = dir + "/missing.dat";
   gs::TextInput none = gs::TextInput::open(missing);
   EXPECT_TRUE(none.missing());
   EXPECT_FALSE(none.next_line(line));
   EXPECT_NE(access(missing.c_str(), F_OK), 0);
-  std::remove(name.c_str());
-  rmdir(dir);
 }
 
 }  // namespace
@@ -227,13 +228,8 @@ namespace {
 // The fast conversions agree with the C library's correctly rounded ones on many decimal texts,
 // among them the halfway cases between two single-precision values.
 TEST(FreeFormRead, ConversionsAgreeWithTheCLibrary) {
-  std::uint64_t state = 12345;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  gs::testing::Xorshift rng(12345);
+  auto next = [&] { return rng.next(); };
   char buf[64];
   for (int k = 0; k < 200000; ++k) {
     int digits = 1 + static_cast<int>(next() % 19);

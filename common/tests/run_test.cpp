@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 // Runs a body in a fresh temporary folder with the given console input.
 class ParameterFileRun : public gs::testing::InTempFolder {
  protected:
-  static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
   // Opens the parameter file as a 40-character program would and reads one integer.
   int run40(const std::vector<std::string>& args, const std::string& answer, bool prompt, std::string& console,

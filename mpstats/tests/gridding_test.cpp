@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/testing/temp_folder.h"
+
 namespace gs::mpstats {
 namespace {
 
@@ -121,13 +123,8 @@ TEST(GriddingPlaceRecords, NothingInsideLeavesEveryNodeEmpty) {
 // Runs grid_scattered_data on a file written into a fresh folder.
 class GriddingDataFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("mpstats-gridding-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  gs::testing::TempFolder folder_{"mpstats-gridding", false};
+  const std::filesystem::path& dir_ = folder_.path();
 
   GriddingParameters params(const std::string& name, float cx, float cy, float cz, float cv, const GridDef& g) {
     GriddingParameters p;
@@ -139,7 +136,6 @@ class GriddingDataFile : public ::testing::Test {
     p.grid = g;
     return p;
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(GriddingDataFile, RecordsBeyondOneAndAQuarterMillionAreRead) {

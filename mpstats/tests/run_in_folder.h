@@ -1,43 +1,17 @@
 // Runs a program's run function in process, in a fresh temporary folder, for unit tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/testing/temp_folder.h"
+
 namespace gs::mpstats::testing {
 
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& tag)
-      : previous_(std::filesystem::current_path()),
-        path_(std::filesystem::temp_directory_path() / ("mpstats-" + tag + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~TempFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
-  static std::string read(const std::string& name) {
-    std::ifstream f(name);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::filesystem::path previous_, path_;
-};
+using TempFolder = gs::testing::TempFolder;
 
 struct Outcome {
   int status = -1;

@@ -8,17 +8,13 @@
 #include <string>
 
 #include "common/format.h"
+#include "common/testing/xorshift.h"
 
 namespace {
 
-std::uint64_t state = 88172645463325252ULL;
-std::uint64_t next() {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return state;
-}
-int pick(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+gs::testing::Xorshift rng(88172645463325252ULL);
+std::uint64_t next() { return rng.next(); }
+int pick(int lo, int hi) { return rng.pick(lo, hi); }
 
 double random_value() {
   switch (pick(0, 4)) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "common/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,21 +48,7 @@ TEST(PercentageLine, FiveClassesOfOneRockType) {
 }
 
 // Runs gavrinto2 in a fresh temporary folder.
-class InTempFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gs-gavrinto2-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, old_;
-};
+class InTempFolder : public gs::testing::InTempFolder {};
 
 // Data past the millionth record are read and kept like any other: the last of 1,000,001 data
 // lies at the centre of the only node and replaces the million data before it.

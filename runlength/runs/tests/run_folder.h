@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,24 +10,13 @@
 #include <vector>
 
 #include "common/run.h"
+#include "common/testing/temp_folder.h"
 #include "runlength/runs/parameters.h"
 
 namespace gs::runs::testing {
 
-class InTempFolder : public ::testing::Test {
+class InTempFolder : public gs::testing::InTempFolder {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gs-runs-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
   static std::vector<std::string> lines(const std::string& name) {
     std::ifstream f(name);
     std::vector<std::string> out;
@@ -97,7 +85,6 @@ class InTempFolder : public ::testing::Test {
     return text;
   }
 
-  std::filesystem::path dir_, old_;
 };
 
 }  // namespace gs::runs::testing

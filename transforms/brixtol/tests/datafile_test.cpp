@@ -13,24 +13,21 @@
 #include "common/freeform.h"
 #include "common/random.h"
 
+#include "common/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class DataFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gs-brixtol-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  gs::testing::TempFolder folder_{"gs-brixtol", false};
+  const fs::path& dir_ = folder_.path();
   std::string write(const std::string& text) {
     const std::string name = (dir_ / "data.dat").string();
     std::ofstream(name) << text;
     return name;
   }
-  fs::path dir_;
 };
 
 const char* const kData =

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "common/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,9 +42,8 @@ TEST(Indicator, StrictComparisonOfSingleValueWithDoubleThreshold) {
 // Rows past ten million are read like any other: a row that cannot be read after the ten
 // millionth still ends the run, so the reader went on past it.
 TEST(TralvineRows, NoRowLimit) {
-  char tmpl[] = "/tmp/gs-tralvine-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
+  const gs::testing::TempFolder folder("gs-tralvine", false);
+  const fs::path dir = folder.path();
   const std::string data = (dir / "big.dat").string();
   {
     std::FILE* f = std::fopen(data.c_str(), "w");
@@ -61,7 +62,6 @@ TEST(TralvineRows, NoRowLimit) {
   std::istringstream in("'" + data + "'\n1\n'/dev/null'\n0\n");
   std::ostringstream out, err;
   const int status = gs::tralvine::run({}, in, out, err);
-  fs::remove_all(dir);
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.str().find("line 10000004"), std::string::npos) << err.str();
 }
