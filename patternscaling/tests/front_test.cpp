@@ -11,6 +11,8 @@
 #include "patternscaling/patterns.h"
 #include "patternscaling/scaling_front.h"
 
+#include "common/testing/console_capture.h"
+
 namespace {
 
 using gs::patternscaling::ClassLookup;
@@ -18,16 +20,7 @@ using gs::patternscaling::FrontEnd;
 using gs::patternscaling::Patterns;
 using gs::patternscaling::Program;
 
-// A console that writes into a string.
-struct Capture {
-  std::istringstream in;
-  std::ostringstream out;
-  gs::Console console{in, out};
-  std::string text() {
-    console.out().flush();
-    return out.str();
-  }
-};
+using Capture = gs::testing::ConsoleCapture;
 
 // The twelve shared parameter lines.
 std::string parameter_lines(const std::string& grid, const std::string& templ, int ncat,

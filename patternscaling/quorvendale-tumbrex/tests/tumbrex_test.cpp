@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/console_capture.h"
+
 namespace {
 
 using gs::patternscaling::Patterns;
 
-struct Capture {
-  std::istringstream in;
-  std::ostringstream out;
-  gs::Console console{in, out};
-  std::string text() {
-    console.out().flush();
-    return out.str();
-  }
-};
+using Capture = gs::testing::ConsoleCapture;
 
 Patterns make_patterns(int ncat, std::int64_t npat, std::vector<int> uniq, std::vector<int> count,
                        std::vector<int> n1p) {

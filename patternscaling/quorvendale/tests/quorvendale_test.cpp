@@ -8,20 +8,14 @@
 #include "patternscaling/quorvendale/multigaussian.h"
 #include "patternscaling/quorvendale/quorvendale.h"
 
+#include "common/testing/console_capture.h"
+
 namespace {
 
 using gs::patternscaling::Patterns;
 using gs::quorvendale::Model;
 
-struct Capture {
-  std::istringstream in;
-  std::ostringstream out;
-  gs::Console console{in, out};
-  std::string text() {
-    console.out().flush();
-    return out.str();
-  }
-};
+using Capture = gs::testing::ConsoleCapture;
 
 Model model_with_cov(int n, const std::vector<double>& rows) {
   Model m = gs::quorvendale::allocate_model(n, 2);
