@@ -42,48 +42,6 @@ constexpr char kPairs[] =
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 constexpr double kTwo52 = 4503599627370496.0;
 
-// Writes Fw.d of a value whose magnitude rounded to d decimals is n / 10^d.
-void fixed_digits(std::string& out, std::uint64_t n, bool negative, int w, int d) {
-  // The field is built from its right end: decimals, point, integer digits, sign.
-  char buf[48];
-  char* const end = buf + sizeof buf;
-  char* p = end;
-  int left = d;
-  for (; left >= 2; left -= 2) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * (n % 100), 2);
-    n /= 100;
-  }
-  if (left == 1) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  *--p = '.';
-  const bool lone_zero = n == 0;
-  while (n >= 100) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * (n % 100), 2);
-    n /= 100;
-  }
-  if (n >= 10) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * n, 2);
-  } else {
-    *--p = static_cast<char>('0' + n);
-  }
-  std::size_t len = static_cast<std::size_t>(end - p) + (negative ? 1u : 0u);
-  // Only an integer part of a lone zero may go, and only when decimals remain.
-  const int drop = fit_field(len, w, lone_zero && d > 0);
-  if (drop < 0) {
-    stars(out, w);
-    return;
-  }
-  p += drop;
-  if (negative) *--p = '-';
-  pad_left(out, len, w);
-  out.append(p, len);
-}
-
 // The digits of Fw.d of a value that a float holds exactly, with d <= 12: value * 10^d is then
 // exact in double precision (24 mantissa bits times 5^d < 2^28), so rounding that product to an
 // integer, ties to even, gives the d-decimal digits directly. Returns false for any other
@@ -175,7 +133,7 @@ char* digits_before(char* p, std::uint64_t n) {
 }
 
 // Fw.d into the w >= 1 characters at `field`, of a value whose magnitude rounded to d decimals
-// is n / 10^d: the same field as fixed_digits appends.
+// is n / 10^d.
 void place_fixed(char* field, std::uint64_t n, bool negative, int w, int d) {
   const int ndigits = digit_count(n);
   const bool lone_zero = ndigits <= d;  // the integer part is 0
@@ -205,6 +163,14 @@ void place_fixed(char* field, std::uint64_t n, bool negative, int w, int d) {
   if (!drop) p = digits_before(p, n);
   if (negative) *--p = '-';
   while (p > field) *--p = ' ';
+}
+
+// Appends Fw.d of a value whose magnitude rounded to d decimals is n / 10^d.
+void fixed_digits(std::string& out, std::uint64_t n, bool negative, int w, int d) {
+  if (w <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  place_fixed(out.data() + at, n, negative, w, d);
 }
 
 }  // namespace
