@@ -106,13 +106,13 @@ bool file_exists(const std::string& name) {
 }  // namespace
 
 ParameterFile open_parameter_file(Console& console, const std::vector<std::string>& args,
-                                  const ParameterFileSpec& spec) {
-  const std::size_t len = static_cast<std::size_t>(spec.name_length);
+                                  const ParameterFileSpec& search) {
+  const std::size_t len = static_cast<std::size_t>(search.name_length);
   // Every position of the name field starts as a blank.
   std::string field(len, ' ');
-  if (!args.empty()) field = make_field(args[0], spec.name_length);
+  if (!args.empty()) field = make_field(args[0], search.name_length);
   if (field[0] == ' ') {
-    if (spec.prompt) console.put(fmt::Free().text("Which parameter file do you want to use?"));
+    if (search.prompt) console.put(fmt::Free().text("Which parameter file do you want to use?"));
     std::string answer = console.answer_line();
     if (len == 512) {
       field = make_field(answer, 512);
@@ -123,7 +123,7 @@ ParameterFile open_parameter_file(Console& console, const std::vector<std::strin
     }
   }
   if (field[0] == ' ') {
-    std::string def = make_field(spec.default_name, len == 512 ? 20 : spec.name_length);
+    std::string def = make_field(search.default_name, len == 512 ? 20 : search.name_length);
     field.replace(0, def.size(), def);
   }
   const std::string name = field_name(field);
@@ -131,8 +131,8 @@ ParameterFile open_parameter_file(Console& console, const std::vector<std::strin
     console.put(fmt::Free().text("ERROR - the parameter file does not exist,"));
     console.put(fmt::Free().text("        check for the file and try again  "));
     console.line("");
-    if (spec.default_file != nullptr && field.substr(0, 20) == make_field(spec.default_name, 20)) {
-      if (write_default_parameter_file(spec.default_name, *spec.default_file)) {
+    if (search.default_file != nullptr && field.substr(0, 20) == make_field(search.default_name, 20)) {
+      if (write_default_parameter_file(search.default_name, *search.default_file)) {
         console.put(fmt::Free().text("        creating a blank parameter file"));
         console.line("");
       }
@@ -142,10 +142,10 @@ ParameterFile open_parameter_file(Console& console, const std::vector<std::strin
   TextInput in = TextInput::open(name);
   std::string_view line;
   for (;;) {
-    if (!in.next_line(line)) stop_with(spec.error_text);
+    if (!in.next_line(line)) stop_with(search.error_text);
     if (line.size() >= 4 && line.substr(0, 4) == "STAR") break;
   }
-  return ParameterFile(std::move(in), spec.error_text);
+  return ParameterFile(std::move(in), search.error_text);
 }
 
 fmt::Free echo_name(std::string_view label, std::string_view field, int width) {

@@ -112,7 +112,7 @@ class ParameterFile {
 // Learns the parameter file's name (first argument, or the console), handles a missing file
 // (messages, default file, stop) and returns the file positioned after its "STAR" line.
 ParameterFile open_parameter_file(Console& console, const std::vector<std::string>& args,
-                                  const ParameterFileSpec& spec);
+                                  const ParameterFileSpec& search);
 
 // Echo of a file name: the label, then the first `width` characters of the name field
 // (blank-padded to `width`).

@@ -25,11 +25,11 @@ const gs::DefaultParameterFile kDefaults{
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return gs::run_program(in, out, err, [&](gs::Console& console) {
     gs::write_version_banner(console, "STAND-IN", 1.0f, false);
-    gs::ParameterFileSpec spec;
-    spec.name_length = 512;
-    spec.default_name = "stand_in.par";
-    spec.default_file = &kDefaults;
-    gs::ParameterFile par = gs::open_parameter_file(console, args, spec);
+    gs::ParameterFileSpec search;
+    search.name_length = 512;
+    search.default_name = "stand_in.par";
+    search.default_file = &kDefaults;
+    gs::ParameterFile par = gs::open_parameter_file(console, args, search);
 
     std::string datafl = par.read_line_field();
     gs::clean_file_name(datafl, 512);

@@ -22,12 +22,12 @@ class ParameterFileRun : public gs::testing::InTempFolder {
             int& value) {
     std::istringstream in(answer);
     std::ostringstream out, err;
-    gs::ParameterFileSpec spec;
-    spec.name_length = 40;
-    spec.default_name = "prog.par";
-    spec.prompt = prompt;
+    gs::ParameterFileSpec search;
+    search.name_length = 40;
+    search.default_name = "prog.par";
+    search.prompt = prompt;
     int status = gs::run_program(in, out, err, [&](gs::Console& c) {
-      gs::ParameterFile par = gs::open_parameter_file(c, args, spec);
+      gs::ParameterFile par = gs::open_parameter_file(c, args, search);
       par.read(value);
     });
     console = out.str();

@@ -54,11 +54,11 @@ void append_map_line(std::string& line, float nearest, float density) {
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "DUSKELO", kVersion, false);
-    ParameterFileSpec spec;
-    spec.name_length = kNameLength;
-    spec.default_name = "fennid.par";
-    spec.default_file = nullptr;  // fennid never writes a default parameter file
-    ParameterFile par = open_parameter_file(console, args, spec);
+    ParameterFileSpec par_search;
+    par_search.name_length = kNameLength;
+    par_search.default_name = "fennid.par";
+    par_search.default_file = nullptr;  // fennid never writes a default parameter file
+    ParameterFile par = open_parameter_file(console, args, par_search);
 
     const std::string datafl = read_name(par);
     console.put(echo_name(" DH data file = ", datafl, 40));

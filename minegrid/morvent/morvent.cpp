@@ -81,11 +81,11 @@ std::vector<std::string> table_lines(const Counts& counts) {
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "MORVENT", kVersion, false);
-    ParameterFileSpec spec;
-    spec.name_length = kNameLength;
-    spec.default_name = "morvent.par";
-    spec.default_file = &kDefaults;
-    ParameterFile par = open_parameter_file(console, args, spec);
+    ParameterFileSpec search;
+    search.name_length = kNameLength;
+    search.default_name = "morvent.par";
+    search.default_file = &kDefaults;
+    ParameterFile par = open_parameter_file(console, args, search);
 
     std::string dhfl(kNameLength, ' '), volfl(kNameLength, ' '), outfl(kNameLength, ' ');
     int dhcol = 0, volcol = 0, vol1 = 0, vol2 = 0;

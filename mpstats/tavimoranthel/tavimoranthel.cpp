@@ -81,11 +81,11 @@ void write_debugging_file(const ThresholdStates& states) {
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, kTitle, kVersion, false);
-    ParameterFileSpec spec;
-    spec.name_length = kNameLength;
-    spec.default_name = "TAVIMORANTHEL.par";
-    spec.default_file = &kDefaults;
-    ParameterFile par = open_parameter_file(console, args, spec);
+    ParameterFileSpec search;
+    search.name_length = kNameLength;
+    search.default_name = "TAVIMORANTHEL.par";
+    search.default_file = &kDefaults;
+    ParameterFile par = open_parameter_file(console, args, search);
     const std::string par_name = par.input().name();
 
     // Parameter lines 1 to 5: data file, columns, grid; then the thresholds and the output.

@@ -108,11 +108,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     // Parameters, output file, training image.
     static const DefaultParameterFile defaults = patternscaling::default_parameter_file(Program::tumbrex);
-    ParameterFileSpec spec;
-    spec.name_length = 40;
-    spec.default_name = patternscaling::kDefaultParameterFile;
-    spec.default_file = &defaults;
-    ParameterFile par = open_parameter_file(console, args, spec);
+    ParameterFileSpec search;
+    search.name_length = 40;
+    search.default_name = patternscaling::kDefaultParameterFile;
+    search.default_file = &defaults;
+    ParameterFile par = open_parameter_file(console, args, search);
     patternscaling::FrontEnd front = patternscaling::read_scaling_parameters(console, par, Program::tumbrex, {});
     const std::string parameter_file = par.input().name();
     par.close();

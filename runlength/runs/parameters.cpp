@@ -47,11 +47,11 @@ long long nearest_int(double x) {
 
 Parameters read_parameters(Console& console, const std::vector<std::string>& args,
                            const ThresholdChecks& checks, AcornState& rng) {
-  ParameterFileSpec spec;
-  spec.name_length = kNameLength;
-  spec.default_name = "runs.par";
-  spec.default_file = &default_parameter_file();
-  ParameterFile par = open_parameter_file(console, args, spec);
+  ParameterFileSpec search;
+  search.name_length = kNameLength;
+  search.default_name = "runs.par";
+  search.default_file = &default_parameter_file();
+  ParameterFile par = open_parameter_file(console, args, search);
 
   Parameters p;
   p.parameter_file = par.input().name();
