@@ -61,11 +61,10 @@ struct Pending {
 // passed from the left, keys at or above t from the right; a key above t found on
 // the left is exchanged with the next key below t found on the right. Returns the
 // final position of the pivot.
+// The scan itself, from scan positions k (its next move is k + 1) and l.
 template <class K, class C, int NC>
-Pos partition_scan(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
+Pos scan_from(const Records<K, C, NC>& r, Pos k, Pos l, K t) {
   const K* a = r.key;
-  Pos k = i;
-  Pos l = j;
   for (;;) {
     ++k;
     if (k > l) return l;
@@ -81,6 +80,11 @@ Pos partition_scan(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
       if (l <= k) return k - 1;
     }
   }
+}
+
+template <class K, class C, int NC>
+Pos partition_scan(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
+  return scan_from(r, i, j, t);
 }
 
 // Sections at least this long are partitioned block by block (partition_blocks), sections
@@ -150,20 +154,7 @@ Pos partition_blocks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
     }
   }
   // The plain scan from the state after the last exchange (its next move is k + 1).
-  for (;;) {
-    ++k;
-    if (k > l) return l;
-    if (a[k] <= t) continue;
-    for (;;) {
-      if (a[l] < t) {
-        r.exchange(k, l);
-        --l;
-        break;
-      }
-      --l;
-      if (l <= k) return k - 1;
-    }
-  }
+  return scan_from(r, k, l, t);
 }
 
 // The same partition as partition_scan for a short section (j - i at most 64), from the
