@@ -106,7 +106,7 @@ bool file_exists(const std::string& name) {
 }  // namespace
 
 ParameterFile open_parameter_file(Console& console, const std::vector<std::string>& args,
-                                  const ParameterFileSpec& search) {
+                                  const ParameterFileSearch& search) {
   const std::size_t len = static_cast<std::size_t>(search.name_length);
   // Every position of the name field starts as a blank.
   std::string field(len, ' ');

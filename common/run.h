@@ -77,8 +77,9 @@ struct DefaultParameterFile {
 // Returns false (and writes nothing) when a file of that name exists.
 bool write_default_parameter_file(const std::string& name, const DefaultParameterFile& file);
 
-// What a program's search for its parameter file looks like.
-struct ParameterFileSpec {
+// The settings of a program's search for its parameter file: name length, default name, prompt,
+// default file and parameter error text.
+struct ParameterFileSearch {
   int name_length = 40;          // 512 or 40
   std::string default_name;      // "runs.par", ...
   bool prompt = true;            // print "Which parameter file do you want to use?"
@@ -112,7 +113,7 @@ class ParameterFile {
 // Learns the parameter file's name (first argument, or the console), handles a missing file
 // (messages, default file, stop) and returns the file positioned after its "STAR" line.
 ParameterFile open_parameter_file(Console& console, const std::vector<std::string>& args,
-                                  const ParameterFileSpec& search);
+                                  const ParameterFileSearch& search);
 
 // Echo of a file name: the label, then the first `width` characters of the name field
 // (blank-padded to `width`).

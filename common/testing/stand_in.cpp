@@ -25,7 +25,7 @@ const gs::DefaultParameterFile kDefaults{
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return gs::run_program(in, out, err, [&](gs::Console& console) {
     gs::write_version_banner(console, "STAND-IN", 1.0f, false);
-    gs::ParameterFileSpec search;
+    gs::ParameterFileSearch search;
     search.name_length = 512;
     search.default_name = "stand_in.par";
     search.default_file = &kDefaults;

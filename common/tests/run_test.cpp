@@ -22,7 +22,7 @@ class ParameterFileRun : public gs::testing::InTempFolder {
             int& value) {
     std::istringstream in(answer);
     std::ostringstream out, err;
-    gs::ParameterFileSpec search;
+    gs::ParameterFileSearch search;
     search.name_length = 40;
     search.default_name = "prog.par";
     search.prompt = prompt;

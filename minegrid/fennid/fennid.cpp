@@ -54,7 +54,7 @@ void append_map_line(std::string& line, float nearest, float density) {
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "DUSKELO", kVersion, false);
-    ParameterFileSpec par_search;
+    ParameterFileSearch par_search;
     par_search.name_length = kNameLength;
     par_search.default_name = "fennid.par";
     par_search.default_file = nullptr;  // fennid never writes a default parameter file

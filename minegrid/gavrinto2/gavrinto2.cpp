@@ -275,7 +275,7 @@ std::string percentage_line(const WeightTable& table, int rock, float total) {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    ParameterFileSpec search;
+    ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "gavrinto2.par";
     search.prompt = false;

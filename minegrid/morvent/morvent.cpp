@@ -81,7 +81,7 @@ std::vector<std::string> table_lines(const Counts& counts) {
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "MORVENT", kVersion, false);
-    ParameterFileSpec search;
+    ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "morvent.par";
     search.default_file = &kDefaults;

@@ -71,7 +71,7 @@ void write_direction(TextOutput& file, const mpstats::ValueGrid& grid, const std
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, kTitle, kVersion, false);
-    ParameterFileSpec search;
+    ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "lorikavet.par";
     search.default_file = &kDefaults;

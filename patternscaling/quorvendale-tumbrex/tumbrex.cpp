@@ -108,7 +108,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     // Parameters, output file, training image.
     static const DefaultParameterFile defaults = patternscaling::default_parameter_file(Program::tumbrex);
-    ParameterFileSpec search;
+    ParameterFileSearch search;
     search.name_length = 40;
     search.default_name = patternscaling::kDefaultParameterFile;
     search.default_file = &defaults;

@@ -22,7 +22,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // Parameters (the model arrays are allocated once the template and the classes are known),
     // variogram, output file, training image.
     static const DefaultParameterFile defaults = patternscaling::default_parameter_file(Program::multigaussian);
-    ParameterFileSpec search;
+    ParameterFileSearch search;
     search.name_length = 40;
     search.default_name = patternscaling::kDefaultParameterFile;
     search.default_file = &defaults;

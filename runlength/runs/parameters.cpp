@@ -47,7 +47,7 @@ long long nearest_int(double x) {
 
 Parameters read_parameters(Console& console, const std::vector<std::string>& args,
                            const ThresholdChecks& checks, AcornState& rng) {
-  ParameterFileSpec search;
+  ParameterFileSearch search;
   search.name_length = kNameLength;
   search.default_name = "runs.par";
   search.default_file = &default_parameter_file();

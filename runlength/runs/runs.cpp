@@ -52,7 +52,9 @@ std::array<long long, 5> phase_switches(float thr, int nnodes) {
           nearest_int(t * 3.0 / 8.0 * n), nearest_int(t * 3.0 / 16.0 * n), nearest_int(t / 16.0 * n)};
 }
 
-VersionSpec version4() { return VersionSpec{kVersion, run_table_rows, 8, 5}; }
+VersionSettings version4() {
+  return VersionSettings{.version = kVersion, .run_rows = run_table_rows, .prob_width = 8, .prob_decimals = 5};
+}
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {

@@ -20,7 +20,7 @@ std::array<long long, 5> phase_switches(float thr, int nnodes);
 
 // The settings of version 4.000, and one realization of a prepared simulation (tests watch
 // whole realizations through the simulation's after_switch).
-VersionSpec version4();
+VersionSettings version4();
 void realization(Simulation& s, int number);
 
 }  // namespace gs::runs

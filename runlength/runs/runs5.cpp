@@ -86,7 +86,9 @@ int first_node(double u, int nnodes) {
   return kb == 0 ? nnodes : kb;
 }
 
-VersionSpec version5() { return VersionSpec{kVersion, run_table_rows, 12, 8}; }
+VersionSettings version5() {
+  return VersionSettings{.version = kVersion, .run_rows = run_table_rows, .prob_width = 12, .prob_decimals = 8};
+}
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {

@@ -24,7 +24,7 @@ int first_node(double u, int nnodes);
 
 // The settings of version 5.000, and one realization of a prepared simulation (tests watch
 // whole realizations through the simulation's after_switch).
-runs::VersionSpec version5();
+runs::VersionSettings version5();
 void realization(runs::Simulation& s, int number);
 
 }  // namespace gs::runs5

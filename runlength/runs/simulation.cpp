@@ -102,7 +102,7 @@ void write_block(TextOutput& out, std::string_view label, const int* values, std
   w.end();
 }
 
-Simulation::Simulation(Console& c, Parameters params, AcornState generator, VersionSpec v,
+Simulation::Simulation(Console& c, Parameters params, AcornState generator, VersionSettings v,
                        TextOutput debugging, TextOutput debug_file, TextOutput output_file,
                        TextOutput expruns_file, RunState state, int rows)
     : console(c),
@@ -118,7 +118,7 @@ Simulation::Simulation(Console& c, Parameters params, AcornState generator, Vers
       st(std::move(state)),
       penalty(p.ww, p.aa, largest_difference(st)) {}
 
-Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSpec& v) {
+Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSettings& v) {
   refuse_clashing_outputs(p);
   TextOutput dbg = TextOutput::create(p.debugging);
   Histogram h = count_histogram(p);

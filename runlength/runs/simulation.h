@@ -28,8 +28,9 @@ class Geometry {
   virtual void update(RunState& st, int n) const = 0;
 };
 
-// What a version sets for a run.
-struct VersionSpec {
+// The settings in which the two versions differ: the version number, the first rows of the run
+// table and the layout of the probability dump.
+struct VersionSettings {
   float version;
   std::int64_t (*run_rows)(int nnodes);  // first rows of the run table
   int prob_width;                       // PROB dump: 10 values a line, Fw.d
@@ -40,7 +41,7 @@ struct Simulation {
   Console& console;
   Parameters p;
   AcornState rng;
-  VersionSpec version;
+  VersionSettings version;
   TextOutput dbg;        // the debugging file
   TextOutput debug_out;  // "debug.out": indicators and probabilities after every switch
   TextOutput output;     // the realizations
@@ -53,7 +54,7 @@ struct Simulation {
   // Called after the update of every switch (tests check the state there).
   std::function<void(const RunState&)> after_switch;
 
-  Simulation(Console& c, Parameters params, AcornState generator, VersionSpec v, TextOutput debugging,
+  Simulation(Console& c, Parameters params, AcornState generator, VersionSettings v, TextOutput debugging,
              TextOutput debug_file, TextOutput output_file, TextOutput expruns_file, RunState state,
              int rows);
 };
@@ -61,7 +62,7 @@ struct Simulation {
 // The preparation of a run after the parameters: refuses outputs that would replace an input or
 // one another, creates the debugging file, reads the histogram, allocates the arrays, reads the
 // targets, creates "debug.out", the output file and "expruns.out" and writes their headers.
-Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSpec& v);
+Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSettings& v);
 
 // " Working on realization number " and " Initializing arrays...", console then debugging file.
 void announce_realization(Simulation& s, int number);

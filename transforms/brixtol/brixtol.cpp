@@ -186,7 +186,7 @@ void write_result(const std::string& name, int nvar_asked, const Workspace& ws) 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "BRIXTOL", kVersion, false);
-    ParameterFileSpec search;
+    ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "brixtol.par";
     search.default_file = &kDefaults;
