@@ -1,8 +1,7 @@
 #include "common/filenames.h"
 
-#include <sys/stat.h>
-
 #include "common/failure.h"
+#include "common/runfiles.h"
 
 namespace gs {
 
@@ -69,12 +68,6 @@ std::string make_field(std::string_view text, int len) {
   std::string f(text.substr(0, static_cast<std::size_t>(len)));
   f.resize(static_cast<std::size_t>(len), ' ');
   return f;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 void refuse_output_over_input(const std::string& output, const std::string& input) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/runfiles.h"
+
 namespace gs {
 
 // Drops leading blanks and cuts the field after its first blank-delimited word.
@@ -24,10 +26,6 @@ std::string field_name(std::string_view field);
 
 // A field of `len` characters holding `text` (cut or blank-padded).
 std::string make_field(std::string_view text, int len);
-
-// True when the two names designate the same existing file (an output that would replace an
-// input). A name that does not exist yet designates no existing file.
-bool same_file(const std::string& a, const std::string& b);
 
 // Stops the run with a clear message when the output name designates one of the inputs;
 // called before the output is created.

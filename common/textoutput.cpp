@@ -34,6 +34,12 @@ bool TextOutput::create_new(const std::string& name, TextOutput& out) {
   return true;
 }
 
+TextOutput TextOutput::withheld(const std::string& name) {
+  TextOutput out;
+  out.name_ = name;
+  return out;
+}
+
 TextOutput::TextOutput(TextOutput&& o) noexcept { *this = std::move(o); }
 
 TextOutput& TextOutput::operator=(TextOutput&& o) noexcept {

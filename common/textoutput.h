@@ -18,6 +18,9 @@ class TextOutput {
   // Creates a file that must not exist yet (an existing file or link is never replaced);
   // returns false, creating nothing, when the name exists.
   static bool create_new(const std::string& name, TextOutput& out);
+  // The writer of an output that must not be created (see common/runfiles.h): it creates
+  // nothing and drops what it is given.
+  static TextOutput withheld(const std::string& name);
   // Writes to a stream (the console).
   explicit TextOutput(std::ostream& stream) : stream_(&stream) { buf_.reserve(kLimit + 4096); }
 
