@@ -34,6 +34,46 @@ class Record {
   std::vector<T> values_;
 };
 
+// What a header line that cannot be read (the end of the file, or a count that is not an
+// integer) does, part by part: stop the run with the program's text, or, where the text is
+// empty, end it with a run-time failure naming the file and line (the reader has no branch).
+struct HeaderFailure {
+  std::string title;
+  std::string count;
+  std::string names;
+
+  // No branch anywhere: every failure is a run-time failure.
+  static HeaderFailure run_time() { return {}; }
+  // One data error text for every line of the header.
+  static HeaderFailure stop(const std::string& text) { return {text, text, text}; }
+};
+
+// The header of a column data file read part by part, for readers that act between the parts:
+// the title line, the count line (its first free-form value), one line per variable name.
+class HeaderReader {
+ public:
+  HeaderReader(TextInput& in, HeaderFailure failure) : in_(in), failure_(std::move(failure)) {}
+
+  // The title line's first `width` characters, blank-padded to `width`.
+  std::string title(int width);
+  void skip_title() { title(0); }
+  // The number of variables.
+  int count();
+  // Passes over n name lines.
+  void skip_names(int n);
+  // One name line's first free-form item in a field of `width` characters. The read stays on
+  // its own line: an empty line is an empty name.
+  std::string name_item(int width);
+
+ private:
+  void check(ReadStatus status, const std::string& text);
+  TextInput& in_;
+  HeaderFailure failure_;
+};
+
+// The whole header passed over (title, count, names); returns the number of variables.
+int read_column_header(TextInput& in, const HeaderFailure& failure);
+
 // Stops with " ERROR: column c is outside 1..n in file name" when c is not a column of the file.
 void require_column(int column, int nvar, const std::string& file);
 

@@ -35,6 +35,16 @@ std::int64_t GridDef::node_number(int ix, int iy, int iz) const {
          static_cast<std::int64_t>(iz - 1) * x.n * y.n;
 }
 
+bool GridDef::find_cell(float px, float py, float pz, GridCell& cell) const {
+  bool inside = false;
+  grid_cell_index(x.n, x.min, x.siz, px, cell.ix, inside);
+  if (!inside) return false;
+  grid_cell_index(y.n, y.min, y.siz, py, cell.iy, inside);
+  if (!inside) return false;
+  grid_cell_index(z.n, z.min, z.siz, pz, cell.iz, inside);
+  return inside;
+}
+
 int bracket_index(std::span<const double> table, int first, int last, double x) {
   // 64-bit bookkeeping so that first - 1 and hi + lo cannot overflow.
   std::int64_t lo = static_cast<std::int64_t>(first) - 1;

@@ -29,6 +29,13 @@ struct GridAxis {
   float siz = 0.0f;
 };
 
+// The node indices of a grid cell along x, y and z, each from 1.
+struct GridCell {
+  int ix = 0;
+  int iy = 0;
+  int iz = 0;
+};
+
 // A grid definition: the three axes in the order x, y, z.
 struct GridDef {
   GridAxis x;
@@ -40,6 +47,11 @@ struct GridDef {
   // Node number ix + (iy - 1) * nx + (iz - 1) * nx * ny of the 1-based node indices,
   // in 64 bits.
   std::int64_t node_number(int ix, int iy, int iz) const;
+  std::int64_t node_number(const GridCell& cell) const { return node_number(cell.ix, cell.iy, cell.iz); }
+  // The cell that holds the point (x, y, z), by grid_cell_index along each axis. False when
+  // the point lies outside the grid: the axes are tried in the order x, y, z and the first
+  // one outside decides (the cell is then left partly set).
+  bool find_cell(float px, float py, float pz, GridCell& cell) const;
 };
 
 // Bisection search in the section first..last of an ordered table, without end

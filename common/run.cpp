@@ -98,6 +98,18 @@ std::string ParameterFile::read_line_field(int length) {
   return field;
 }
 
+std::string ParameterFile::read_name_line(NameCut cut) {
+  constexpr int kLength = 512;
+  std::string field;
+  if (read_text(in_, field, kLength, kLength) != ReadStatus::ok) fail();
+  if (cut == NameCut::clean) {
+    clean_file_name(field, kLength);
+  } else {
+    trim_file_name(field, kLength);
+  }
+  return field;
+}
+
 namespace {
 bool file_exists(const std::string& name) {
   struct stat st {};

@@ -10,6 +10,7 @@
 #include "common/failure.h"
 #include "common/format.h"
 #include "common/freeform.h"
+#include "common/grid.h"
 #include "common/textinput.h"
 #include "common/textoutput.h"
 
@@ -87,6 +88,9 @@ struct ParameterFileSearch {
   std::string error_text = "ERROR in parameter file!";
 };
 
+// The clean-up of a file name read as a whole parameter line.
+enum class NameCut { clean, trim };
+
 // An open parameter file, positioned after its "STAR" line. Every read failure stops the run
 // with the program's parameter error text.
 class ParameterFile {
@@ -98,8 +102,29 @@ class ParameterFile {
   void read(T&&... vars) {
     if (read_free(in_, std::forward<T>(vars)...) != ReadStatus::ok) fail();
   }
-  // A file name read as a whole line: the line's first `length` characters, blank-padded.
+  // A file name read as the whole line: its first 512 characters, cut by clean_file_name or
+  // trim_file_name (common/filenames.h). Returns the 512-character field.
+  std::string read_name_line(NameCut cut);
   std::string read_line_field(int length = 512);
+  // A file name read as the line's first free-form item, in a field of `length` characters,
+  // with the values that follow it on the line (a column number, say). Returns the field.
+  template <class... T>
+  std::string read_name_item(int length, T&... more) {
+    std::string field(static_cast<std::size_t>(length), ' ');
+    read(text_field(field, length), more...);
+    return field;
+  }
+  // One free-form read of values.size() values, over as many lines as they take.
+  template <class T>
+  void read_list(std::vector<T>& values) {
+    if (read_values(in_, values.data(), values.size()) != ReadStatus::ok) fail();
+  }
+  // A grid line: the node count, the centre of the first node and the spacing.
+  GridAxis read_axis() {
+    GridAxis axis;
+    read(axis.n, axis.min, axis.siz);
+    return axis;
+  }
 
   [[noreturn]] void fail() const { stop_with(error_text_); }
   TextInput& input() { return in_; }

@@ -89,6 +89,35 @@ TEST(GridDef, NodeNumbersRunXFastest) {
   EXPECT_EQ(large.node_number(2000, 2000, 2000), 8000000000LL);
 }
 
+// A point's cell is found axis by axis, x first; a point outside on any axis has no cell.
+TEST(GridDef, FindCell) {
+  // x: 4 nodes centred at 0, 2, 4, 6 (cells from -1 up to 7); y: 3 nodes at 10, 11, 12;
+  // z: 2 nodes at -5, -3.
+  const GridDef grid{{4, 0.0f, 2.0f}, {3, 10.0f, 1.0f}, {2, -5.0f, 2.0f}};
+  struct Case {
+    float x, y, z;
+    bool inside;
+    int ix, iy, iz;
+  } cases[] = {
+      {0.0f, 10.0f, -5.0f, true, 1, 1, 1},
+      {6.9f, 12.4f, -2.1f, true, 4, 3, 2},
+      {-1.0f, 9.5f, -6.0f, true, 1, 1, 1},  // the lower edge of a cell belongs to it
+      {2.999f, 10.5f, -4.0f, true, 2, 2, 2},
+      {7.0f, 10.0f, -5.0f, false, 4, 0, 0},   // past x: y and z are not looked at
+      {0.0f, 12.5f, -5.0f, false, 1, 3, 0},   // past y
+      {0.0f, 10.0f, -6.01f, false, 1, 1, 1},  // before z
+  };
+  for (const Case& c : cases) {
+    GridCell cell;
+    EXPECT_EQ(grid.find_cell(c.x, c.y, c.z, cell), c.inside) << c.x << " " << c.y << " " << c.z;
+    EXPECT_EQ(cell.ix, c.ix);
+    EXPECT_EQ(cell.iy, c.iy);
+    EXPECT_EQ(cell.iz, c.iz);
+  }
+  GridCell cell{4, 3, 2};
+  EXPECT_EQ(grid.node_number(cell), 24);
+}
+
 struct BracketCase {
   std::vector<double> table;
   int first;

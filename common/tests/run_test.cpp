@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/filenames.h"
 #include "common/testing/temp_folder.h"
 
 namespace {
@@ -115,6 +116,54 @@ TEST(VersionBanner, StartAndFinish) {
     gs::write_version_banner(c, "BRIXTOL", 2.902f, true);
   });
   EXPECT_EQ(out.str(), "\n RUNS Version: 4.000\n\n\n BRIXTOL Version: 2.902 Finished\n\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The recurring kinds of parameter line: file names (whole line with its cut, or first item with
+// the values after it), lists over several lines, grid lines.
+TEST_F(ParameterFileRun, ParameterLineKinds) {
+  write("kinds.par",
+        "START\n"
+        "   data.dat   comment\n"
+        "out put.dat  the name holds a blank-fi\n"
+        "table.out-field note\n"
+        "'my map.dat' 3  map and column\n"
+        "1 2\n"
+        "3, 4 five\n"
+        "2*0.5 / rest\n"
+        "20 0.5 1.0  nx,xmn,xsiz\n");
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = gs::run_program(in, out, err, [&](gs::Console& c) {
+    gs::ParameterFileSearch search;
+    search.default_name = "kinds.par";
+    gs::ParameterFile par = gs::open_parameter_file(c, {"kinds.par"}, search);
+    using Cut = gs::NameCut;
+    const std::string clean = par.read_name_line(Cut::clean);
+    EXPECT_EQ(clean.size(), 512u);
+    EXPECT_EQ(gs::field_name(clean), "data.dat");
+    EXPECT_EQ(gs::field_name(par.read_name_line(Cut::trim)), "out put.dat");
+    EXPECT_EQ(gs::field_name(par.read_name_line(Cut::trim)), "table.out");
+    int column = 0;
+    EXPECT_EQ(par.read_name_item(40, column), gs::make_field("my map.dat", 40));
+    EXPECT_EQ(column, 3);
+    std::vector<int> four(4);
+    par.read_list(four);
+    EXPECT_EQ(four, (std::vector<int>{1, 2, 3, 4}));
+    std::vector<double> three(3, 9.0);
+    par.read_list(three);  // a slash ends the read: the last value keeps its contents
+    EXPECT_EQ(three, (std::vector<double>{0.5, 0.5, 9.0}));
+    const gs::GridAxis axis = par.read_axis();
+    EXPECT_EQ(axis.n, 20);
+    EXPECT_EQ(axis.min, 0.5f);
+    EXPECT_EQ(axis.siz, 1.0f);
+    par.read_axis();  // the file has ended
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.str(), "ERROR in parameter file!\n");
 }
 
 }  // namespace
