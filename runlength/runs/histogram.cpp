@@ -10,15 +10,6 @@ namespace gs::runs {
 
 namespace {
 
-// Title, count and names; the count read is the only one whose value is kept.
-int read_header(TextInput& in) {
-  expect_read(in, read_free(in));
-  int nvari = 0;
-  expect_read(in, read_free(in, nvari));
-  for (int k = 0; k < nvari; ++k) expect_read(in, read_free(in));
-  return nvari;
-}
-
 std::string where(const TextInput& in) {
   return " in line " + std::to_string(in.line_number()) + " of file " + in.name();
 }
@@ -38,7 +29,7 @@ int target(float frequency, int nnodes, const TextInput& in) {
 
 Histogram count_histogram(const Parameters& p) {
   Histogram h{TextInput::open(p.histogram)};
-  h.nvari = read_header(h.in);
+  h.nvari = read_column_header(h.in, HeaderFailure::run_time());
   require_column(p.icoll, h.nvari, p.histogram);
   require_column(p.icolwa, h.nvari, p.histogram);
   require_column(p.icolwb, h.nvari, p.histogram);

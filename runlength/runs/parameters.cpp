@@ -11,13 +11,6 @@ constexpr int kValueWidth = 36;
 // Draws discarded after seeding, so that the first node choices do not follow the seed closely.
 constexpr long kDiscardedDraws = 50000;
 
-// A file name read as a whole parameter line and cut to its first word.
-std::string read_name(ParameterFile& par) {
-  std::string field = par.read_line_field(kNameLength);
-  clean_file_name(field, kNameLength);
-  return field;
-}
-
 }  // namespace
 
 const DefaultParameterFile& default_parameter_file() {
@@ -60,7 +53,7 @@ Parameters read_parameters(Console& console, const std::vector<std::string>& arg
   console.put(fmt::Free().text(" cdf threshold                 = ").num(p.thr));
   checks.range(p.thr);
 
-  std::string histogram = read_name(par);
+  const std::string histogram = par.read_name_line(NameCut::clean);
   console.put(echo_name(" Hist. Runs Above Threshold    = ", histogram));
   p.histogram = field_name(histogram);
 
@@ -101,11 +94,11 @@ Parameters read_parameters(Console& console, const std::vector<std::string>& arg
                   .str());
   }
 
-  std::string output = read_name(par);
+  const std::string output = par.read_name_line(NameCut::clean);
   console.put(echo_name(" Output File                   = ", output));
   p.output = field_name(output);
 
-  std::string debugging = read_name(par);
+  const std::string debugging = par.read_name_line(NameCut::clean);
   console.put(echo_name(" Debugging File                = ", debugging));
   p.debugging = field_name(debugging);
 

@@ -1,11 +1,10 @@
 #include "runlength/runs/simulation.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "common/columnfile.h"
-#include "common/filenames.h"
 #include "common/format.h"
+#include "common/runfiles.h"
 #include "runlength/runs/histogram.h"
 
 namespace gs::runs {
@@ -14,30 +13,6 @@ namespace {
 
 const char* const kDebugName = "debug.out";
 const char* const kExprunsName = "expruns.out";
-
-// Two names of files to be written that designate one file: the same path once made absolute and
-// normal, or an existing file reached by both.
-bool same_target(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  std::error_code ea, eb;
-  const fs::path pa = fs::absolute(a, ea).lexically_normal();
-  const fs::path pb = fs::absolute(b, eb).lexically_normal();
-  return (!ea && !eb && pa == pb) || same_file(a, b);
-}
-
-// Nothing is created when an output would replace an input or another output of the run.
-void refuse_clashing_outputs(const Parameters& p) {
-  const std::vector<std::string> outputs{p.debugging, kDebugName, p.output, kExprunsName};
-  for (std::size_t k = 0; k < outputs.size(); ++k) {
-    refuse_output_over_input(outputs[k], p.parameter_file);
-    refuse_output_over_input(outputs[k], p.histogram);
-    for (std::size_t m = 0; m < k; ++m) {
-      if (same_target(outputs[k], outputs[m])) {
-        stop_with(" ERROR: output file " + outputs[k] + " is also output file " + outputs[m]);
-      }
-    }
-  }
-}
 
 void both(Simulation& s, const fmt::Free& record) {
   s.console.put(record);
@@ -119,8 +94,10 @@ Simulation::Simulation(Console& c, Parameters params, AcornState generator, Vers
       penalty(p.ww, p.aa, largest_difference(st)) {}
 
 Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSettings& v) {
-  refuse_clashing_outputs(p);
-  TextOutput dbg = TextOutput::create(p.debugging);
+  // Nothing is created when an output would replace an input or another output of the run.
+  const RunFiles files =
+      RunFiles::check({p.parameter_file, p.histogram}, {p.debugging, kDebugName, p.output, kExprunsName});
+  TextOutput dbg = files.create(p.debugging);
   Histogram h = count_histogram(p);
 
   const fmt::Free allocating = fmt::Free().text(" Allocating memory...");
@@ -134,11 +111,11 @@ Simulation prepare(Console& console, const Parameters& p, const AcornState& rng,
   dbg.line(reading.str());
   read_targets(h, p, st.reqa, st.reqb);
 
-  TextOutput debug_out = TextOutput::create(kDebugName);
+  TextOutput debug_out = files.create(kDebugName);
   write_free_header(debug_out, "Debugging file", "2", {"indicator", " Penalty"});
-  TextOutput output = TextOutput::create(p.output);
+  TextOutput output = files.create(p.output);
   write_free_header(output, "RUNS Output File", "1", {"value"});
-  TextOutput expruns = TextOutput::create(kExprunsName);
+  TextOutput expruns = files.create(kExprunsName);
   write_free_header(expruns, "Experimental Histograms of Runs", "3", {" Length", " Runs Above", " Runs Below"});
   write_rows(expruns, st.reqa, st.reqb, 2 * h.maxl);
 
