@@ -2,6 +2,7 @@
 
 #include "common/columnfile.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 
 namespace gs::sornabeck {
 
@@ -26,7 +27,10 @@ float expected_runs(int length, float first, float second) {
 
 int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    TextOutput freq = TextOutput::create("sornabeck.out");
+    // The one file of the run: no input to keep, no other output to meet.
+    const char* const name = "sornabeck.out";
+    const RunFiles files = RunFiles::check({}, {name});
+    TextOutput freq = files.create(name);
     write_free_header(freq, " Expected frequency of lengths of runs", " 1", {" Frequency"});
 
     // Nodes of the first kind (a) and of the second kind (b) for each share.

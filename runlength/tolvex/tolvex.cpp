@@ -3,6 +3,7 @@
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 
 namespace gs::tolvex {
 
@@ -33,8 +34,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     console.put(echo(" File Real Case = ", real_name));
     const std::string out_name = field_name(args[2]);
     console.put(echo("Output File = ", out_name));
-    refuse_output_over_input(out_name, random_name);
-    refuse_output_over_input(out_name, real_name);
+    const RunFiles files = RunFiles::check({random_name, real_name}, {out_name});
 
     // The headers of both inputs are skipped line by line, alternately; a missing file reads
     // as empty, and a header that ends early is a failure with no branch of its own.
@@ -45,7 +45,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       expect_read(real_case, read_free(real_case));
     }
 
-    TextOutput diff = TextOutput::create(out_name);
+    TextOutput diff = files.create(out_name);
     write_free_header(diff, "Difference in frequency length", " 1", {" Difference in Frequency"});
 
     // Rows until the random-case file ends; the real-case file must hold at least as many.
