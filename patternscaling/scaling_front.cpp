@@ -7,15 +7,14 @@
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/format.h"
-#include "common/freeform.h"
+#include "common/runfiles.h"
 
 namespace gs::patternscaling {
 
 namespace {
 
-constexpr int kNameField = 512;  // file names are read as whole lines
-constexpr int kEchoWidth = 40;   // and echoed by their first 40 characters
-constexpr int kTextWidth = 40;   // title and variable names of the training image
+constexpr int kEchoWidth = 40;   // file names are echoed by their first 40 characters
+constexpr int kTextWidth = 40;   // the training image's title, copied to the output
 
 const char* const kDataError = "ERROR in the data file";
 
@@ -29,22 +28,6 @@ void write_i5_lines(Console& console, const std::vector<int>& values) {
       line.clear();
     }
   }
-}
-
-// One free-form read of `count` values of one kind from a parameter line.
-template <class T>
-void read_list(ParameterFile& par, std::vector<T>& values) {
-  std::vector<ReadItem> items;
-  items.reserve(values.size());
-  for (T& v : values) items.push_back(read_item(v));
-  if (read_items(par.input(), items.data(), items.size()) != ReadStatus::ok) par.fail();
-}
-
-// A file name read as a whole parameter line and cut at its comment.
-std::string read_name_line(ParameterFile& par) {
-  std::string field = par.read_line_field(kNameField);
-  trim_file_name(field, kNameField);
-  return field;
 }
 
 // ncat^nodes, or -1 when it exceeds the 32-bit index range.
@@ -114,7 +97,7 @@ FrontEnd read_scaling_parameters(Console& console, ParameterFile& par, Program p
   const bool tumbrex = program == Program::tumbrex;
 
   // Lines 1 to 3: the training image, its column, the number of Monte Carlo vectors.
-  p.image_field = read_name_line(par);
+  p.image_field = par.read_name_line(NameCut::trim);
   console.put(echo_name(" input file = ", p.image_field, kEchoWidth));
   par.read(p.icol);
   console.put(fmt::Free().text(" column for variable = ").num(p.icol));
@@ -124,13 +107,17 @@ FrontEnd read_scaling_parameters(Console& console, ParameterFile& par, Program p
   par.read(p.nreal);
   console.put(fmt::Free().text(" realizations for numerical integration= ").num(p.nreal));
 
-  // Lines 4 to 6: the grid.
-  par.read(p.nx, p.xmn, p.xsiz);
-  console.put(fmt::Free().text(" X grid specification = ").num(p.nx).num(p.xmn).num(p.xsiz));
-  par.read(p.ny, p.ymn, p.ysiz);
-  console.put(fmt::Free().text(" Y grid specification = ").num(p.ny).num(p.ymn).num(p.ysiz));
-  par.read(p.nz, p.zmn, p.zsiz);
-  console.put(fmt::Free().text(" Z grid specification = ").num(p.nz).num(p.zmn).num(p.zsiz));
+  // Lines 4 to 6: the grid, one axis a line.
+  auto grid_line = [&](const char* label, int& n, float& min, float& siz) {
+    const GridAxis axis = par.read_axis();
+    console.put(fmt::Free().text(label).num(axis.n).num(axis.min).num(axis.siz));
+    n = axis.n;
+    min = axis.min;
+    siz = axis.siz;
+  };
+  grid_line(" X grid specification = ", p.nx, p.xmn, p.xsiz);
+  grid_line(" Y grid specification = ", p.ny, p.ymn, p.ysiz);
+  grid_line(" Z grid specification = ", p.nz, p.zmn, p.zsiz);
   if (p.nx < 1 || p.ny < 1 || p.nz < 1) {
     stop_with(fmt::Free()
                   .text("ERROR: grid")
@@ -222,7 +209,7 @@ FrontEnd read_scaling_parameters(Console& console, ParameterFile& par, Program p
   if (allocate_model) allocate_model(p);
 
   // Line 9: the class codes and the lookup from codes to classes.
-  read_list(par, p.codes);
+  par.read_list(p.codes);
   console.put(fmt::Free().text(" class codes = ").nums(p.codes.data(), p.codes.size()));
   ClassLookup& lookup = front.lookup;
   lookup.mincode = lookup.maxcode = p.codes[0];
@@ -256,7 +243,7 @@ FrontEnd read_scaling_parameters(Console& console, ParameterFile& par, Program p
   }
 
   // Lines 10 to 12: targets, output file, iterations.
-  read_list(par, p.targets);
+  par.read_list(p.targets);
   console.put(fmt::Free().text(" target proportions = ").nums(p.targets.data(), p.targets.size()));
   if (tumbrex) {
     // The iteration raises target / current to real powers: a negative target has none.
@@ -267,7 +254,7 @@ FrontEnd read_scaling_parameters(Console& console, ParameterFile& par, Program p
       }
     }
   }
-  p.output_field = read_name_line(par);
+  p.output_field = par.read_name_line(NameCut::trim);
   console.put(echo_name(" output file = ", p.output_field, kEchoWidth));
   par.read(p.niter);
   console.put(fmt::Free().text(" iterations = ").num(p.niter));
@@ -277,9 +264,8 @@ FrontEnd read_scaling_parameters(Console& console, ParameterFile& par, Program p
 ScalingFiles open_scaling_files(const ScalingParameters& p, const std::string& parameter_file) {
   const std::string output = p.output_name();
   const std::string image = p.image_name();
-  refuse_output_over_input(output, image);
-  refuse_output_over_input(output, parameter_file);
-  TextOutput out = TextOutput::create(output);
+  const RunFiles files = RunFiles::check({image, parameter_file}, {output});
+  TextOutput out = files.create(output);
   return ScalingFiles{std::move(out), TextInput::open(image)};
 }
 
@@ -290,14 +276,12 @@ void read_training_image(Console& console, FrontEnd& front, ScalingFiles& files,
   const bool tumbrex = program == Program::tumbrex;
 
   // Title, copied as the first line of the output file.
-  std::string title;
-  if (read_text(in, title, kTextWidth, kTextWidth) != ReadStatus::ok) stop_with(kDataError);
-  fmt::a(out.buf(), title, kTextWidth);
+  HeaderReader header(in, HeaderFailure::stop(kDataError));
+  fmt::a(out.buf(), header.title(kTextWidth), kTextWidth);
   out.end_line();
 
   // Number of variables; the output header goes on before the column is checked.
-  int nvar = 0;
-  if (read_free(in, nvar) != ReadStatus::ok) stop_with(kDataError);
+  const int nvar = header.count();
   if (tumbrex) {
     // The count with I3; the column names follow at output time.
     fmt::i(out.buf(), 3, 3);
@@ -310,11 +294,7 @@ void read_training_image(Console& console, FrontEnd& front, ScalingFiles& files,
   }
   if (nvar < p.icol) stop_with("wrong column number");
 
-  // Variable names.
-  std::string name;
-  for (int k = 1; k <= nvar; ++k) {
-    if (read_text(in, name, kTextWidth, kTextWidth) != ReadStatus::ok) stop_with(kDataError);
-  }
+  header.skip_names(nvar);
 
   console.put(fmt::Free().text(tumbrex ? " 1 ... reading training image" : " 2 ... reading training image"));
   std::vector<std::int64_t> counts(static_cast<std::size_t>(p.ncat), 0);

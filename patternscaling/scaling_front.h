@@ -111,7 +111,8 @@ FrontEnd read_scaling_parameters(Console& console, ParameterFile& par, Program p
 
 // The output file and the training-image file, opened in that order once the parameter file
 // is closed. The output is created (or replaced) first; an output that would replace the
-// training image or the parameter file is refused before anything is created.
+// training image or the parameter file is refused before anything is created, and an output
+// named like a missing training image creates nothing (common/runfiles.h).
 struct ScalingFiles {
   TextOutput output;
   TextInput image;
