@@ -19,9 +19,8 @@ constexpr int kMaxNodesXY = 500;
 constexpr const char* kAxisNames[4] = {"x", "y", "z", "value"};
 
 // One grid line ("nx,xmn,xsiz"): node count, first-node centre, spacing, echoed.
-GridAxis read_axis(Console& console, ParameterFile& par, const char* label) {
-  GridAxis axis;
-  par.read(axis.n, axis.min, axis.siz);
+GridAxis grid_line(Console& console, ParameterFile& par, const char* label) {
+  const GridAxis axis = par.read_axis();
   console.put(fmt::Free().text(label).num(axis.n).num(axis.min).num(axis.siz));
   return axis;
 }
@@ -62,8 +61,7 @@ std::string GriddingParameters::data_name() const { return field_name(data_field
 
 GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par, int level_limit) {
   GriddingParameters p;
-  p.data_field.assign(kNameLength, ' ');
-  par.read(text_field(p.data_field, kNameLength));
+  p.data_field = par.read_name_item(kNameLength);
   console.put(echo_name(" input file = ", p.data_field, kNameLength));
 
   par.read(p.columns[0], p.columns[1], p.columns[2], p.columns[3]);
@@ -76,11 +74,11 @@ GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par
     }
   }
 
-  p.grid.x = read_axis(console, par, " nx,xmn,xsiz = ");
+  p.grid.x = grid_line(console, par, " nx,xmn,xsiz = ");
   refuse_axis(p.grid.x, "nx", "xsiz");
-  p.grid.y = read_axis(console, par, " ny,ymn,ysiz = ");
+  p.grid.y = grid_line(console, par, " ny,ymn,ysiz = ");
   refuse_axis(p.grid.y, "ny", "ysiz");
-  p.grid.z = read_axis(console, par, " nz,zmn,zsiz = ");
+  p.grid.z = grid_line(console, par, " nz,zmn,zsiz = ");
   if (p.grid.x.n > kMaxNodesXY || p.grid.y.n > kMaxNodesXY || p.grid.z.n > level_limit) {
     stop_with("Array too large!");
   }
@@ -89,15 +87,9 @@ GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par
 }
 
 std::int32_t node_of(const GridDef& grid, float x, float y, float z) {
-  int ix = 0, iy = 0, iz = 0;
-  bool inside = false;
-  grid_cell_index(grid.x.n, grid.x.min, grid.x.siz, x, ix, inside);
-  if (!inside) return 0;
-  grid_cell_index(grid.y.n, grid.y.min, grid.y.siz, y, iy, inside);
-  if (!inside) return 0;
-  grid_cell_index(grid.z.n, grid.z.min, grid.z.siz, z, iz, inside);
-  if (!inside) return 0;
-  return static_cast<std::int32_t>(grid.node_number(ix, iy, iz));
+  GridCell cell;
+  if (!grid.find_cell(x, y, z, cell)) return 0;
+  return static_cast<std::int32_t>(grid.node_number(cell));
 }
 
 DataRecords read_scattered_data(Console& console, const GriddingParameters& params,
@@ -105,12 +97,9 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
   console.put(fmt::Free().text(" Reading data file..."));
   const std::string name = params.data_name();
   TextInput data = TextInput::open(name);
-  // Header: title, number of variables, one name a line. A header that cannot be read is a
-  // run-time failure (a missing file reads as empty and fails here).
-  expect_read(data, read_free(data));
-  int nvar = 0;
-  expect_read(data, read_free(data, nvar));
-  for (int k = 0; k < nvar; ++k) expect_read(data, read_free(data));
+  // A header that cannot be read is a run-time failure (a missing file reads as empty and
+  // fails here).
+  const int nvar = read_column_header(data, HeaderFailure::run_time());
   int col[4];
   for (int c = 0; c < 4; ++c) {
     col[c] = column_index(params.columns[c]);
@@ -202,10 +191,7 @@ void announce_indicator_coding(Console& console, int nz) {
 
 std::vector<float> read_thresholds(ParameterFile& par, int n) {
   std::vector<float> thresholds(static_cast<std::size_t>(n > 0 ? n : 0), 0.0f);
-  std::vector<ReadItem> items;
-  items.reserve(thresholds.size());
-  for (float& t : thresholds) items.push_back(read_item(t));
-  if (read_items(par.input(), items.data(), items.size()) != ReadStatus::ok) par.fail();
+  par.read_list(thresholds);
   return thresholds;
 }
 
@@ -221,17 +207,6 @@ void write_real_rows(TextOutput& out, std::span<const float> values, int w, int 
     for (; k < end; ++k) fmt::f(out.buf(), values[k], w, d);
     out.end_line();
   } while (k < values.size());
-}
-
-void refuse_outputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
-  for (std::size_t a = 0; a < outputs.size(); ++a) {
-    for (const std::string& input : inputs) refuse_output_over_input(outputs[a], input);
-    for (std::size_t b = a + 1; b < outputs.size(); ++b) {
-      if (outputs[a] == outputs[b] || same_file(outputs[a], outputs[b])) {
-        stop_with(fmt::Free().text("ERROR: output file ").text(outputs[a]).text(" is also output file ").text(outputs[b]).str());
-      }
-    }
-  }
 }
 
 }  // namespace gs::mpstats

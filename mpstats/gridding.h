@@ -107,7 +107,4 @@ void refuse_negative_threshold_count(int n);
 // values make one empty line.
 void write_real_rows(TextOutput& out, std::span<const float> values, int w, int d);
 
-// Refuses outputs that would replace an input (the data file, the parameter file) or each other.
-void refuse_outputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
-
 }  // namespace gs::mpstats

@@ -4,6 +4,7 @@
 
 #include "common/filenames.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 #include "mpstats/gridding.h"
 #include "mpstats/lorikavet/connectivity.h"
 
@@ -89,20 +90,19 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     mpstats::refuse_negative_threshold_count(nthresholds);
     const std::vector<float> thresholds = mpstats::read_thresholds(par, nthresholds);
     console.put(fmt::Free().text(" thresholds = ").nums(thresholds.data(), thresholds.size()));
-    std::string x_field(kNameLength, ' '), y_field(kNameLength, ' ');
-    par.read(text_field(x_field, kNameLength));
+    const std::string x_field = par.read_name_item(kNameLength);
     console.put(echo_name(" output file - x direction= ", x_field, kNameLength));
-    par.read(text_field(y_field, kNameLength));
+    const std::string y_field = par.read_name_item(kNameLength);
     console.put(echo_name(" output file - y direction= ", y_field, kNameLength));
     par.close();
 
     const std::string x_name = field_name(x_field), y_name = field_name(y_field);
-    mpstats::refuse_outputs({x_name, y_name}, {gridding.data_name(), par_name});
+    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {x_name, y_name});
 
     // Both headers go out before the data are read, so that they survive a data failure.
     console.put(fmt::Free().text(" Preparing output files"));
-    TextOutput x_file = TextOutput::create(x_name);
-    TextOutput y_file = TextOutput::create(y_name);
+    TextOutput x_file = files.create(x_name);
+    TextOutput y_file = files.create(y_name);
     write_title(x_file, "X", max_length);
     write_title(y_file, "Y", max_length);
     write_count(x_file, nthresholds);

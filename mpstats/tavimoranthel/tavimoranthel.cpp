@@ -6,6 +6,7 @@
 
 #include "common/filenames.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 #include "mpstats/gridding.h"
 #include "mpstats/tavimoranthel/patterns.h"
 
@@ -38,10 +39,9 @@ const DefaultParameterFile kDefaults{
 
 // The debugging file: its header, then one line a node (levels, rows, x fastest) with the
 // state of the node for each threshold (1 above, 2 at or below, 3 empty), I5 each, 20 a line.
-void write_debugging_file(const ThresholdStates& states) {
+void write_debugging_file(TextOutput dbg, const ThresholdStates& states) {
   const std::vector<float>& thresholds = states.thresholds();
   const std::vector<float>& sorted = states.sorted();
-  TextOutput dbg = TextOutput::create(kDebugName);
   dbg.line(fmt::Free().text("Velquist Debugging File").str());
   dbg.line(fmt::Free().num(static_cast<int>(thresholds.size())).str());
   for (std::size_t k = 1; k <= thresholds.size(); ++k) dbg.line(fmt::Free().text("threshold").num(k).str());
@@ -97,16 +97,15 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     mpstats::refuse_negative_threshold_count(nthresholds);
     const std::vector<float> thresholds = mpstats::read_thresholds(par, nthresholds);
     console.put(fmt::Free().text(" cutoff values  = ").nums(thresholds.data(), thresholds.size()));
-    std::string out_field(kNameLength, ' ');
-    par.read(text_field(out_field, kNameLength));
+    const std::string out_field = par.read_name_item(kNameLength);
     console.put(echo_name(" output file = ", out_field, kNameLength));
     par.close();
 
     const std::string out_name = field_name(out_field);
-    mpstats::refuse_outputs({out_name, kDebugName}, {gridding.data_name(), par_name});
+    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {out_name, kDebugName});
 
     // The header goes out before the data are read, so that it survives a data failure.
-    TextOutput result = TextOutput::create(out_name);
+    TextOutput result = files.create(out_name);
     result.line("Probabilities of MP events from an image");
     fmt::i(result.buf(), nthresholds, 3);
     result.end_line();
@@ -124,7 +123,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       for (std::size_t k = first; k < records.nodes.size(); ++k) states.place(records.nodes[k], records.values[k]);
     }
     mpstats::announce_indicator_coding(console, gridding.grid.z.n);
-    write_debugging_file(states);
+    write_debugging_file(files.create(kDebugName), states);
 
     console.put(fmt::Free().text(" Calculating MP Probabilities..."));
     const std::vector<PatternCounts> counts = count_patterns(states);
