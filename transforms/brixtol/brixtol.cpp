@@ -16,6 +16,7 @@
 #include "common/format.h"
 #include "common/random.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 #include "transforms/brixtol/datafile.h"
 #include "transforms/brixtol/transform.h"
 
@@ -53,16 +54,9 @@ struct Parameters {
   int nclasses = 0;
 };
 
-// A file name read as a whole line, cut after its first word.
-std::string read_file_name(ParameterFile& par) {
-  std::string field = par.read_line_field(kNameLength);
-  clean_file_name(field, kNameLength);
-  return field;
-}
-
 Parameters read_parameters(Console& console, ParameterFile& par) {
   Parameters p;
-  p.datafl = read_file_name(par);
+  p.datafl = par.read_name_line(NameCut::clean);
   console.put(echo_name(" data file = ", p.datafl, 40));
 
   int nvar = 0;
@@ -78,7 +72,7 @@ Parameters read_parameters(Console& console, ParameterFile& par) {
 
   std::vector<int>& columns = p.selection.columns;
   columns.assign(static_cast<std::size_t>(nvar), 0);
-  if (read_values(par.input(), columns.data(), columns.size()) != ReadStatus::ok) par.fail();
+  par.read_list(columns);
   console.put(fmt::Free().text(" columns = ").nums(columns.data(), columns.size()));
 
   par.read(p.selection.lower, p.selection.upper);
@@ -90,23 +84,11 @@ Parameters read_parameters(Console& console, ParameterFile& par) {
     stop_with(fmt::Free().text("ERROR: number of classes").num(p.nclasses).text(" is outside 1..51").str());
   }
 
-  p.outfl = read_file_name(par);
+  p.outfl = par.read_name_line(NameCut::clean);
   console.put(echo_name(" file for output = ", p.outfl, 40));
-  p.trnfl = read_file_name(par);
+  p.trnfl = par.read_name_line(NameCut::clean);
   console.put(echo_name(" file for transformation table = ", p.trnfl, 40));
   return p;
-}
-
-// The two outputs may replace neither an input nor each other.
-void refuse_clashing_outputs(const std::string& out_name, const std::string& trn_name,
-                             const std::vector<std::string>& inputs) {
-  for (const std::string& input : inputs) {
-    refuse_output_over_input(out_name, input);
-    refuse_output_over_input(trn_name, input);
-  }
-  if (out_name == trn_name || same_file(out_name, trn_name)) {
-    stop_with(" ERROR: file for output " + out_name + " is also the file for transformation table " + trn_name);
-  }
 }
 
 Workspace allocate(Console& console, int nvar, int nclasses, std::size_t rows) {
@@ -142,8 +124,7 @@ void write_fixed_lines(TextOutput& out, std::size_t count, std::size_t width, Fi
 }
 
 // One (value, score) pair a line, in order of creation, with F12.5, 1X, F12.5.
-void write_table(const std::string& name, const Workspace& ws) {
-  TextOutput table = TextOutput::create(name);
+void write_table(TextOutput table, const Workspace& ws) {
   const std::size_t entries = static_cast<std::size_t>(ws.nvar) * ws.n;
   write_fixed_lines(table, entries, 25, [&](char* p, std::size_t e) {
     p = fmt::f_into<12, 5>(p, ws.table_values[e]);
@@ -155,8 +136,7 @@ void write_table(const std::string& name, const Workspace& ws) {
 
 // The header of V variables, then, for V from 2 to 5, one row per accepted row: the V data
 // values and the V scores with F8.3, the V - 1 class labels with I5.
-void write_result(const std::string& name, int nvar_asked, const Workspace& ws) {
-  TextOutput result = TextOutput::create(name);
+void write_result(TextOutput result, int nvar_asked, const Workspace& ws) {
   result.line("Stepwise Conditional Transform");
   std::string line;
   fmt::i(line, 3 * nvar_asked - 1, 3);
@@ -206,7 +186,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       stop_plain(1);
     }
     const std::string out_name = field_name(p.outfl), trn_name = field_name(p.trnfl);
-    refuse_clashing_outputs(out_name, trn_name, {data_name, par_name});
+    // The table is written first; the message about two outputs of one name keeps the words
+    // of the parameter lines.
+    const RunFiles files = RunFiles::check(
+        {data_name, par_name}, {{trn_name, "the file for transformation table"}, {out_name, "file for output"}});
 
     // Count the accepted rows, size the arrays, then load the rows.
     const int nvar_asked = static_cast<int>(p.selection.columns.size());
@@ -226,8 +209,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     transform(ws, bounds);
 
-    write_table(trn_name, ws);
-    write_result(out_name, nvar_asked, ws);
+    write_table(files.create(trn_name), ws);
+    write_result(files.create(out_name), nvar_asked, ws);
     write_version_banner(console, "BRIXTOL", kVersion, true);
     stop_normal();
   });

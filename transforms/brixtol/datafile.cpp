@@ -17,33 +17,16 @@ namespace {
 const char* const kTitleError = " ERROR in parameter file";
 const char* const kDataError = " ERROR in data file";
 
+// The header of the first pass: a file that ends among its name lines is a run-time failure.
+const HeaderFailure kCountingHeader{kTitleError, kDataError, ""};
+// The header of the second pass.
+const HeaderFailure kLoadingHeader{kTitleError, kDataError, kTitleError};
+
 // Despiking shift per unit of a uniform draw (1.0e-6 in single precision).
 constexpr double kDespike = static_cast<double>(1.0e-6f);
 
 void require_columns(const Selection& selection, int nvar, const TextInput& data) {
   for (int column : selection.columns) require_column(column, nvar, data.name());
-}
-
-// Header of the first pass: the title skipped, the count, the name lines skipped (a file that
-// ends among them is a run-time failure).
-int counting_header(TextInput& data) {
-  if (read_free(data) != ReadStatus::ok) stop_with(kTitleError);
-  int nvar = 0;
-  if (read_free(data, nvar) != ReadStatus::ok) stop_with(kDataError);
-  for (int k = 0; k < nvar; ++k) expect_read(data, read_free(data));
-  return nvar;
-}
-
-// Header of the second pass: the title read as text, the count, the name lines skipped.
-int loading_header(TextInput& data) {
-  std::string title;
-  if (read_text(data, title, 40, 40) != ReadStatus::ok) stop_with(kTitleError);
-  int nvar = 0;
-  if (read_free(data, nvar) != ReadStatus::ok) stop_with(kDataError);
-  for (int k = 0; k < nvar; ++k) {
-    if (read_free(data) != ReadStatus::ok) stop_with(kTitleError);
-  }
-  return nvar;
 }
 
 // One row into the record; false at the end of the file.
@@ -163,7 +146,7 @@ bool next_plain_row(TextInput& data, const Selection& selection, std::vector<std
 }  // namespace
 
 std::size_t count_rows(TextInput& data, const Selection& selection, bool* plain_rows) {
-  int nvar = counting_header(data);
+  int nvar = read_column_header(data, kCountingHeader);
   require_columns(selection, nvar, data);
   std::size_t count = 0;
   // Most files hold plain rows of one line each, whose values need no conversion to be known
@@ -172,7 +155,7 @@ std::size_t count_rows(TextInput& data, const Selection& selection, bool* plain_
   if (plain_rows != nullptr) *plain_rows = plain;
   if (plain) return count;
   data.rewind();
-  nvar = counting_header(data);
+  nvar = read_column_header(data, kCountingHeader);
   Record<float> record(nvar);
   const int first = selection.columns.front();
   count = 0;
@@ -183,7 +166,7 @@ std::size_t count_rows(TextInput& data, const Selection& selection, bool* plain_
 }
 
 void load_rows(TextInput& data, const Selection& selection, Workspace& ws, AcornState& rng, bool plain_rows) {
-  const int nvar = loading_header(data);
+  const int nvar = read_column_header(data, kLoadingHeader);
   require_columns(selection, nvar, data);
   Record<float> record(nvar);
   std::vector<std::string_view> tokens(static_cast<std::size_t>(nvar));
