@@ -18,6 +18,7 @@
 #include "common/format.h"
 #include "common/freeform.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 #include "transforms/qevra/hermite.h"
 
 namespace gs::qevra {
@@ -33,17 +34,6 @@ void ask(Console& console, std::string_view prompt, T&& answer) {
   TextInput& in = console.input();
   expect_read(in, read_free(in, std::forward<T>(answer)));
   console.line("");
-}
-
-// Stops before anything is created when an output would replace the table or another output.
-void refuse_clashing_outputs(const std::string& table, const std::vector<std::string>& outputs) {
-  for (std::size_t k = 0; k < outputs.size(); ++k) {
-    refuse_output_over_input(outputs[k], table);
-    for (std::size_t m = 0; m < k; ++m) {
-      if (outputs[k] == outputs[m] || same_file(outputs[k], outputs[m]))
-        stop_with(" ERROR: output file " + outputs[k] + " is also output file " + outputs[m]);
-    }
-  }
 }
 
 // Reads the (data value, normal score) pairs from the first line on, to the end of the file.
@@ -124,10 +114,10 @@ int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream
     if (table.missing()) stop_with(" ERROR: the transformation table " + table_name + " does not exist");
     const std::string check_name = field_name(checkfl), debug_name = field_name(debugfl),
                       out_name = field_name(outfl);
-    refuse_clashing_outputs(table_name, {check_name, debug_name, out_name});
-    TextOutput check = TextOutput::create(check_name);
-    TextOutput debug = TextOutput::create(debug_name);
-    TextOutput output = TextOutput::create(out_name);
+    const RunFiles files = RunFiles::check({table_name}, {check_name, debug_name, out_name});
+    TextOutput check = files.create(check_name);
+    TextOutput debug = files.create(debug_name);
+    TextOutput output = files.create(out_name);
 
     std::vector<float> z, y;
     read_table(table, z, y);
