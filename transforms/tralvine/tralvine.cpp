@@ -1,10 +1,11 @@
 #include "transforms/tralvine/tralvine.h"
 
-#include <sstream>
+#include <algorithm>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 
 namespace gs::tralvine {
 
@@ -29,19 +30,6 @@ int ask_int(Console& console, std::string_view prompt) {
   TextInput& answers = console.input();
   expect_read(answers, read_free(answers, value));
   return value;
-}
-
-// The first free-form item of one name line of the data file, in a 40-character field. The
-// read stays on its own line: an empty line is an empty name.
-std::string name_item(std::string_view line, const TextInput& data) {
-  std::istringstream text{std::string(line)};
-  TextInput one = TextInput::from_stream(text, data.name());
-  std::string name(kNameLength, ' ');
-  if (read_free(one, text_field(name, kNameLength)) == ReadStatus::error) {
-    fail_run_time("file " + data.name() + ", line " + std::to_string(data.line_number()) +
-                  ": name cannot be read");
-  }
-  return name;
 }
 
 }  // namespace
@@ -71,31 +59,30 @@ int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream
       expect_read(answers, read_free(answers, thresholds[static_cast<std::size_t>(k - 1)]));
     }
 
-    refuse_output_over_input(coded_name, data_name);
+    const RunFiles files = RunFiles::check({data_name}, {coded_name});
 
-    // The data file's header: title, count, one name a line. The output file is opened right
-    // after the data file, so a header that cannot be read leaves it behind empty.
+    // The data file's header: title, count, one name a line, each name the first item of its
+    // line. The output file is opened right after the data file, so a header that cannot be
+    // read leaves it behind empty.
     TextInput data = TextInput::open(data_name);
-    auto header_read = [&](ReadStatus status) {
-      if (status != ReadStatus::ok) {
-        TextOutput::create(coded_name).close();
-        fail_read(data, status);
-      }
-    };
-    header_read(read_free(data));
     int nvar = 0;
-    header_read(read_free(data, nvar));
     std::vector<std::string> names;  // the first C names, the ones the output keeps
-    for (int k = 1; k <= nvar; ++k) {
-      std::string_view line;
-      header_read(data.next_line(line) ? ReadStatus::ok : ReadStatus::end);
-      if (k <= column) names.push_back(name_item(line, data));
+    try {
+      HeaderReader header(data, HeaderFailure::run_time());
+      header.skip_title();
+      nvar = header.count();
+      const int kept = std::min(nvar, column);
+      for (int k = 1; k <= kept; ++k) names.push_back(header.name_item(kNameLength));
+      header.skip_names(nvar - kept);
+    } catch (const RunTimeFailure&) {
+      files.create(coded_name).close();
+      throw;
     }
     require_column(column, nvar, data_name);
 
     // The output header: one name line for each value of a row, the copied columns first,
     // then one line for each threshold.
-    TextOutput coded = TextOutput::create(coded_name);
+    TextOutput coded = files.create(coded_name);
     coded.line(fmt::Free().text("Indicator Coded Data").str());
     coded.line(fmt::Free().num(column + nthresholds).str());
     for (const std::string& name : names) coded.line(fmt::Free().text(name).str());
