@@ -3,6 +3,7 @@
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 
 namespace gs::fennid {
 
@@ -11,20 +12,10 @@ namespace {
 constexpr float kVersion = 1.0f;
 constexpr int kNameLength = 512;
 
-// A file name taken from a whole parameter line: its first word.
-std::string read_name(ParameterFile& par) {
-  std::string field = par.read_line_field(kNameLength);
-  clean_file_name(field, kNameLength);
-  return field;
-}
-
 // The hole positions of the sample file: consecutive samples at one position make one hole,
 // so a hole whose samples are not consecutive is stored once for each stretch.
 void read_holes(TextInput& data, int xcol, int ycol, std::vector<float>& x, std::vector<float>& y) {
-  expect_read(data, read_free(data));
-  int nvar = 0;
-  expect_read(data, read_free(data, nvar));
-  for (int k = 0; k < nvar; ++k) expect_read(data, read_free(data));
+  const int nvar = read_column_header(data, HeaderFailure::run_time());
   require_column(xcol, nvar, data.name());
   require_column(ycol, nvar, data.name());
 
@@ -59,8 +50,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     par_search.default_name = "fennid.par";
     par_search.default_file = nullptr;  // fennid never writes a default parameter file
     ParameterFile par = open_parameter_file(console, args, par_search);
+    const std::string par_name = par.input().name();
 
-    const std::string datafl = read_name(par);
+    const std::string datafl = par.read_name_line(NameCut::clean);
     console.put(echo_name(" DH data file = ", datafl, 40));
     int xcol = 0, ycol = 0;
     par.read(xcol, ycol);
@@ -72,19 +64,19 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       stop_with(" ERROR: number of drillholes " + std::to_string(ndh) + " is outside " +
                 std::to_string(kMinHoles) + ".." + std::to_string(kMaxHoles));
     }
-    int nx = 0, ny = 0;
-    float xmn = 0.0f, xsiz = 0.0f, ymn = 0.0f, ysiz = 0.0f;
-    par.read(nx, xmn, xsiz);
-    console.put(fmt::Free().text(" nx,xmn,xsiz").num(nx).num(xmn).num(xsiz));
-    par.read(ny, ymn, ysiz);
-    console.put(fmt::Free().text(" ny,ymn,ysiz").num(ny).num(ymn).num(ysiz));
-    const std::string outfl = read_name(par);
+    const GridAxis gx = par.read_axis();
+    console.put(fmt::Free().text(" nx,xmn,xsiz").num(gx.n).num(gx.min).num(gx.siz));
+    const GridAxis gy = par.read_axis();
+    console.put(fmt::Free().text(" ny,ymn,ysiz").num(gy.n).num(gy.min).num(gy.siz));
+    const std::string outfl = par.read_name_line(NameCut::clean);
     console.put(echo_name(" output file = ", outfl, 40));
     par.close();
 
     const std::string data_name = field_name(datafl), map_name = field_name(outfl);
-    refuse_output_over_input(map_name, data_name);
-    TextOutput map = TextOutput::create(map_name);
+    // The map is created before the data file is looked at: a map named like a missing data
+    // file creates nothing, and the run stops on the missing data file.
+    const RunFiles files = RunFiles::check({data_name, par_name}, {map_name});
+    TextOutput map = files.create(map_name);
     map.line(fmt::Free().text("Distance to the nearest drillhole and").text(" drillhole density").str());
     map.line(fmt::Free().text(" 2").str());
     map.line(fmt::Free().text(" Distance to the nearest").str());
@@ -100,11 +92,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     read_holes(data, xcol, ycol, x, y);
 
     HoleSearch search(std::move(x), std::move(y), ndh);
-    for (int iy = 1; iy <= ny; ++iy) {
+    for (int iy = 1; iy <= gy.n; ++iy) {
       console.put(fmt::Free().text(" Currently on row ").num(iy));
-      const float yy = node_coordinate(iy, ymn, ysiz);
-      for (int ix = 1; ix <= nx; ++ix) {
-        const float xx = node_coordinate(ix, xmn, xsiz);
+      const float yy = node_coordinate(iy, gy.min, gy.siz);
+      for (int ix = 1; ix <= gx.n; ++ix) {
+        const float xx = node_coordinate(ix, gx.min, gx.siz);
         const NodeDistances d = search.find(xx, yy);
         append_map_line(map.buf(), d.nearest, node_density(ndh, d));
         map.end_line();
