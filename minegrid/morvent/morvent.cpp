@@ -3,6 +3,7 @@
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 
 namespace gs::morvent {
 
@@ -23,16 +24,6 @@ const DefaultParameterFile kDefaults{
         {"2000   6000", 31, "- thresholds for classification - number of blocks"},
         {"morvent.out", 31, "- output file with mismatch matrix"},
     }};
-
-// Skips a column data file's header and returns its number of variables; a header that
-// cannot be read is a run-time failure.
-int read_header(TextInput& in) {
-  expect_read(in, read_free(in));
-  int nvar = 0;
-  expect_read(in, read_free(in, nvar));
-  for (int k = 0; k < nvar; ++k) expect_read(in, read_free(in));
-  return nvar;
-}
 
 // One record of a map during the sweep: the end of the file is the program's data error.
 void read_record(TextInput& in, Record<float>& record) {
@@ -86,27 +77,28 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     search.default_name = "morvent.par";
     search.default_file = &kDefaults;
     ParameterFile par = open_parameter_file(console, args, search);
+    const std::string par_name = par.input().name();
 
-    std::string dhfl(kNameLength, ' '), volfl(kNameLength, ' '), outfl(kNameLength, ' ');
     int dhcol = 0, volcol = 0, vol1 = 0, vol2 = 0;
-    par.read(text_field(dhfl, kNameLength), dhcol);
+    const std::string dhfl = par.read_name_item(kNameLength, dhcol);
     console.put(echo_name(" DH density file and column = ", dhfl, kEchoLength).num(dhcol));
-    par.read(text_field(volfl, kNameLength), volcol);
+    const std::string volfl = par.read_name_item(kNameLength, volcol);
     console.put(echo_name(" drenik file and column = ", volfl, kEchoLength).num(volcol));
     par.read(vol1, vol2);
     console.put(fmt::Free().text(" volumes for classification = ").num(vol1).num(vol2));
-    par.read(text_field(outfl, kNameLength));
+    const std::string outfl = par.read_name_item(kNameLength);
     console.put(echo_name(" output file = ", outfl, kEchoLength));
     par.close();
 
     const std::string dh_name = field_name(dhfl), vol_name = field_name(volfl), out_name = field_name(outfl);
-    refuse_output_over_input(out_name, dh_name);
-    refuse_output_over_input(out_name, vol_name);
-    TextOutput result = TextOutput::create(out_name);
+    // The output is created before the maps are opened: an output named like a missing map
+    // creates nothing, and the run fails where it reads that map.
+    const RunFiles files = RunFiles::check({dh_name, vol_name, par_name}, {out_name});
+    TextOutput result = files.create(out_name);
     result.line("MORVENT Output");
 
     TextInput volume = TextInput::open(vol_name);
-    const int nv = read_header(volume);
+    const int nv = read_column_header(volume, HeaderFailure::run_time());
     require_column(volcol, nv, vol_name);
     Record<float> vol_record(nv);
 
@@ -118,7 +110,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       console.put(fmt::Free().text(" Currently on level").num(level));
       if (level == 1) {
         TextInput density = TextInput::open(dh_name);
-        const int nd = read_header(density);
+        const int nd = read_column_header(density, HeaderFailure::run_time());
         require_column(dhcol, nd, dh_name);
         Record<float> dh_record(nd);
         for (std::size_t k = 0; k < dh.size(); ++k) {
