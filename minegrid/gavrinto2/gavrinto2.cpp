@@ -48,18 +48,14 @@ struct Parameters {
 };
 
 Parameters read_parameters(ParameterFile& par) {
-  std::string datafl(kNameLength, ' '), wtfl(kNameLength, ' '), rtfl(kNameLength, ' ');
   Parameters p;
-  par.read(text_field(datafl, kNameLength));
+  p.data_file = field_name(par.read_name_item(kNameLength));
   par.read(p.column_x, p.column_y, p.column_z, p.column_value);
-  par.read(text_field(wtfl, kNameLength), p.column_weight);
-  par.read(text_field(rtfl, kNameLength), p.column_rock);
-  par.read(p.grid.x.n, p.grid.x.min, p.grid.x.siz);
-  par.read(p.grid.y.n, p.grid.y.min, p.grid.y.siz);
-  par.read(p.grid.z.n, p.grid.z.min, p.grid.z.siz);
-  p.data_file = field_name(datafl);
-  p.weight_file = field_name(wtfl);
-  p.rock_file = field_name(rtfl);
+  p.weight_file = field_name(par.read_name_item(kNameLength, p.column_weight));
+  p.rock_file = field_name(par.read_name_item(kNameLength, p.column_rock));
+  p.grid.x = par.read_axis();
+  p.grid.y = par.read_axis();
+  p.grid.z = par.read_axis();
   return p;
 }
 
@@ -127,28 +123,16 @@ void require_inputs(Console& console, const Parameters& p) {
   }
 }
 
-// Header of a column data file: the title (40 characters), the number of variables, one line
-// per variable. Any failure in these lines is the data error.
-int read_header(TextInput& in) {
-  std::string title;
-  int nvar = 0;
-  if (read_text(in, title, kNameLength, kNameLength) != ReadStatus::ok ||
-      read_free(in, nvar) != ReadStatus::ok) {
-    stop_with("ERROR in the data file");
-  }
-  for (int k = 0; k < nvar; ++k) {
-    if (read_free(in) != ReadStatus::ok) stop_with("ERROR in the data file");
-  }
-  return nvar;
-}
+// Any failure in the header lines of an input is the data error.
+const HeaderFailure kHeaderFailure = HeaderFailure::stop("ERROR in the data file");
 
 // Single-precision sum of the positive weights of the nodes.
 float read_weights_and_rocks(const Parameters& p, Nodes& nodes) {
   TextInput weights = TextInput::open(p.weight_file);
   TextInput rocks = TextInput::open(p.rock_file);
-  const int nvar_weight = read_header(weights);
+  const int nvar_weight = read_column_header(weights, kHeaderFailure);
   require_column(p.column_weight, nvar_weight, p.weight_file);
-  const int nvar_rock = read_header(rocks);
+  const int nvar_rock = read_column_header(rocks, kHeaderFailure);
   require_column(p.column_rock, nvar_rock, p.rock_file);
 
   Record<double> weight_record(nvar_weight), rock_record(nvar_rock);
@@ -217,7 +201,7 @@ class DelayedOffers {
 // outside the grid on any axis is skipped.
 void assign_data(const Parameters& p, Nodes& nodes) {
   TextInput data = TextInput::open(p.data_file);
-  const int nvar = read_header(data);
+  const int nvar = read_column_header(data, kHeaderFailure);
   for (int column : {p.column_x, p.column_y, p.column_z, p.column_value}) {
     require_column(column, nvar, p.data_file);
   }
@@ -232,19 +216,13 @@ void assign_data(const Parameters& p, Nodes& nodes) {
     const auto y = static_cast<float>(record[p.column_y]);
     const auto z = static_cast<float>(record[p.column_z]);
 
-    int ix = 0, iy = 0, iz = 0;
-    bool inside = false;
-    grid_cell_index(g.x.n, g.x.min, g.x.siz, x, ix, inside);
-    if (!inside) continue;
-    grid_cell_index(g.y.n, g.y.min, g.y.siz, y, iy, inside);
-    if (!inside) continue;
-    grid_cell_index(g.z.n, g.z.min, g.z.siz, z, iz, inside);
-    if (!inside) continue;
+    GridCell cell;
+    if (!g.find_cell(x, y, z, cell)) continue;
 
-    const float xc = static_cast<float>(ix - 1) * g.x.siz + g.x.min;
-    const float yc = static_cast<float>(iy - 1) * g.y.siz + g.y.min;
-    const float zc = static_cast<float>(iz - 1) * g.z.siz + g.z.min;
-    offers.push({&nodes[static_cast<std::size_t>(g.node_number(ix, iy, iz) - 1)],
+    const float xc = static_cast<float>(cell.ix - 1) * g.x.siz + g.x.min;
+    const float yc = static_cast<float>(cell.iy - 1) * g.y.siz + g.y.min;
+    const float zc = static_cast<float>(cell.iz - 1) * g.z.siz + g.z.min;
+    offers.push({&nodes[static_cast<std::size_t>(g.node_number(cell) - 1)],
                  distance(xc, yc, zc, x, y, z),
                  static_cast<std::int8_t>(table_slot(record[p.column_value]))});
   }
