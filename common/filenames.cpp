@@ -1,8 +1,5 @@
 #include "common/filenames.h"
 
-#include "common/failure.h"
-#include "common/runfiles.h"
-
 namespace gs {
 
 void clean_file_name(std::string& field, int len) {
@@ -68,11 +65,6 @@ std::string make_field(std::string_view text, int len) {
   std::string f(text.substr(0, static_cast<std::size_t>(len)));
   f.resize(static_cast<std::size_t>(len), ' ');
   return f;
-}
-
-void refuse_output_over_input(const std::string& output, const std::string& input) {
-  if (same_file(output, input))
-    stop_with(" ERROR: output file " + output + " is the input file " + input);
 }
 
 }  // namespace gs

@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/runfiles.h"
-
 namespace gs {
 
 // Drops leading blanks and cuts the field after its first blank-delimited word.
@@ -26,9 +24,5 @@ std::string field_name(std::string_view field);
 
 // A field of `len` characters holding `text` (cut or blank-padded).
 std::string make_field(std::string_view text, int len);
-
-// Stops the run with a clear message when the output name designates one of the inputs;
-// called before the output is created.
-void refuse_output_over_input(const std::string& output, const std::string& input);
 
 }  // namespace gs

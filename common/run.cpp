@@ -92,12 +92,6 @@ bool write_default_parameter_file(const std::string& name, const DefaultParamete
   return true;
 }
 
-std::string ParameterFile::read_line_field(int length) {
-  std::string field;
-  if (read_text(in_, field, length, length) != ReadStatus::ok) fail();
-  return field;
-}
-
 std::string ParameterFile::read_name_line(NameCut cut) {
   constexpr int kLength = 512;
   std::string field;

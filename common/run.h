@@ -105,7 +105,6 @@ class ParameterFile {
   // A file name read as the whole line: its first 512 characters, cut by clean_file_name or
   // trim_file_name (common/filenames.h). Returns the 512-character field.
   std::string read_name_line(NameCut cut);
-  std::string read_line_field(int length = 512);
   // A file name read as the line's first free-form item, in a field of `length` characters,
   // with the values that follow it on the line (a column number, say). Returns the field.
   template <class... T>

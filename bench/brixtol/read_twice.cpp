@@ -17,10 +17,7 @@ int main(int argc, char** argv) {
   long records = 0;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) in.rewind();
-    gs::expect_read(in, gs::read_free(in));
-    int nvar = 0;
-    gs::expect_read(in, gs::read_free(in, nvar));
-    for (int k = 0; k < nvar; ++k) gs::expect_read(in, gs::read_free(in));
+    const int nvar = gs::read_column_header(in, gs::HeaderFailure::run_time());
     gs::Record<float> record(nvar);
     for (;;) {
       const gs::ReadStatus status = record.read(in);

@@ -12,11 +12,7 @@ namespace {
 
 double read_file(const char* name, long& records) {
   gs::TextInput in = gs::TextInput::open(name);
-  std::string title;
-  gs::expect_read(in, gs::read_text(in, title, 40, 40));
-  int nvar = 0;
-  gs::expect_read(in, gs::read_free(in, nvar));
-  for (int k = 0; k < nvar; ++k) gs::expect_read(in, gs::read_free(in));
+  const int nvar = gs::read_column_header(in, gs::HeaderFailure::run_time());
   gs::Record<double> record(nvar);
   double sum = 0.0;
   for (;;) {

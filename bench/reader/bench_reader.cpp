@@ -13,10 +13,7 @@ int main(int argc, char** argv) {
   }
   auto start = std::chrono::steady_clock::now();
   gs::TextInput in = gs::TextInput::open(argv[1]);
-  gs::expect_read(in, gs::read_free(in));
-  int nvar = 0;
-  gs::expect_read(in, gs::read_free(in, nvar));
-  for (int k = 0; k < nvar; ++k) gs::expect_read(in, gs::read_free(in));
+  const int nvar = gs::read_column_header(in, gs::HeaderFailure::run_time());
   gs::Record<float> record(nvar);
   double sum = 0.0;
   long records = 0;

@@ -8,6 +8,7 @@
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/run.h"
+#include "common/runfiles.h"
 
 namespace {
 
@@ -30,28 +31,24 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     search.default_name = "stand_in.par";
     search.default_file = &kDefaults;
     gs::ParameterFile par = gs::open_parameter_file(console, args, search);
+    const std::string par_name = par.input().name();
 
-    std::string datafl = par.read_line_field();
-    gs::clean_file_name(datafl, 512);
+    const std::string datafl = par.read_name_line(gs::NameCut::clean);
     console.put(gs::echo_name("data file = ", datafl));
     int column = 0;
     par.read(column);
     console.put(gs::fmt::Free().text("column = ").num(column));
-    std::string outfl = par.read_line_field();
-    gs::clean_file_name(outfl, 512);
+    const std::string outfl = par.read_name_line(gs::NameCut::clean);
     console.put(gs::echo_name("output file = ", outfl));
     par.close();
 
     const std::string data_name = gs::field_name(datafl), out_name = gs::field_name(outfl);
-    gs::refuse_output_over_input(out_name, data_name);
+    const gs::RunFiles files = gs::RunFiles::check({data_name, par_name}, {out_name});
     gs::TextInput data = gs::TextInput::open(data_name);
-    gs::expect_read(data, gs::read_free(data));
-    int nvar = 0;
-    gs::expect_read(data, gs::read_free(data, nvar));
-    for (int k = 0; k < nvar; ++k) gs::expect_read(data, gs::read_free(data));
+    const int nvar = gs::read_column_header(data, gs::HeaderFailure::run_time());
     gs::require_column(column, nvar, data_name);
 
-    gs::TextOutput result = gs::TextOutput::create(out_name);
+    gs::TextOutput result = files.create(out_name);
     gs::write_free_header(result, "Stand-in output", "1", {"value"});
     gs::Record<float> record(nvar);
     long count = 0;
