@@ -4,13 +4,25 @@
 
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "common/filenames.h"
 
 namespace gs {
 
+namespace {
+// The console's writer. On the process's standard output the console writes to the file
+// descriptor itself (after anything the C++ stream holds): it decides when the lines reach it,
+// and it learns why a write failed.
+TextOutput console_output(std::ostream& out) {
+  if (&out != &std::cout) return TextOutput(out);
+  std::cout.flush();
+  return TextOutput::standard_output();
+}
+}  // namespace
+
 Console::Console(std::istream& in, std::ostream& out)
-    : out_(out), in_(TextInput::from_stream(in, "standard input")) {}
+    : out_(console_output(out)), in_(TextInput::from_stream(in, "standard input")) {}
 
 std::string Console::answer_line() {
   std::string_view line;
@@ -22,32 +34,38 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err,
                 const std::function<void(Console&)>& body) {
   Console console(in, out);
   int status = 0;
+  bool failed = false;  // a run-time failure, with the text of its line on the error stream
+  std::string failure;
   try {
-    body(console);
-  } catch (const ProgramStop& stop) {
-    console.line(stop.has_message ? stop.message : std::string("Stop - Program terminated."));
-    status = stop.status;
-  } catch (const RunTimeFailure& failure) {
+    try {
+      body(console);
+    } catch (const ProgramStop& stop) {
+      console.line(stop.has_message ? stop.message : std::string("Stop - Program terminated."));
+      status = stop.status;
+    }
+    // The last console lines; standard output that cannot be written fails the run too.
     console.out().flush();
-    err << "Run-time error: " << failure.what() << '\n';
-    status = 1;
+  } catch (const RunTimeFailure& e) {
+    failed = true;
+    failure = e.what();
   } catch (const std::bad_alloc&) {
-    console.out().flush();
-    err << "Run-time error: not enough memory\n";
-    status = 1;
+    failed = true;
+    failure = "not enough memory";
   } catch (const std::exception& e) {
     // A guard of the shared routines (an index outside its table): never a crash.
-    console.out().flush();
-    err << "Run-time error: " << e.what() << '\n';
+    failed = true;
+    failure = e.what();
+  }
+  if (failed) {
+    // What the console holds comes before the error line; a console that cannot be written
+    // adds nothing to the failure already reported.
+    try {
+      console.out().flush();
+    } catch (const RunTimeFailure&) {
+    }
+    err << "Run-time error: " << failure << '\n';
     status = 1;
   }
-  try {
-    console.out().flush();
-  } catch (const RunTimeFailure& failure) {
-    err << "Run-time error: " << failure.what() << '\n';
-    status = 1;
-  }
-  out.flush();
   err.flush();
   return status;
 }
@@ -56,10 +74,7 @@ int main_entry(int argc, char** argv, RunFunction run) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args;
   for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
-  int status = run(args, std::cin, std::cout, std::cerr);
-  std::cout.flush();
-  if (!std::cout) status = 1;
-  return status;
+  return run(args, std::cin, std::cout, std::cerr);
 }
 
 void write_version_banner(Console& console, std::string_view title, float version, bool finish) {
@@ -74,8 +89,9 @@ void write_version_banner(Console& console, std::string_view title, float versio
 }
 
 bool write_default_parameter_file(const std::string& name, const DefaultParameterFile& file) {
-  TextOutput out(std::cout);
-  if (!TextOutput::create_new(name, out)) return false;
+  std::optional<TextOutput> created = TextOutput::create_new(name);
+  if (!created) return false;
+  TextOutput& out = *created;
   for (const std::string& lead : file.lead_lines) out.line(lead);
   std::string margin(static_cast<std::size_t>(file.margin), ' ');
   out.line(margin + file.title);

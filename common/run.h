@@ -16,7 +16,11 @@
 
 namespace gs {
 
-// The console of a run: standard output (buffered) and standard input, line by line.
+// The console of a run: standard output and standard input, line by line. Output is buffered,
+// never flushed per line; on the process's standard output (std::cout) a line shows within a
+// tenth of a second of being written, whatever the program does meanwhile (TextOutput), and
+// everything written shows before every console read. A console that cannot be written is a
+// run-time failure ("cannot write standard output: <reason>").
 class Console {
  public:
   Console(std::istream& in, std::ostream& out);
@@ -43,7 +47,8 @@ class Console {
 // Runs a program's body on the given streams and turns the way it ends into an exit status:
 //  * a normal return: 0, nothing printed;
 //  * a ProgramStop: its message, or "Stop - Program terminated.", then its status;
-//  * a RunTimeFailure (or an allocation failure): one line on the error stream, status 1.
+//  * a RunTimeFailure (or an allocation failure, or a console that cannot be written): one
+//    line on the error stream, status 1.
 int run_program(std::istream& in, std::ostream& out, std::ostream& err,
                 const std::function<void(Console&)>& body);
 

@@ -3,26 +3,43 @@
 // Lines are gathered in a buffer and written in large blocks; nothing flushes per line. A file
 // writer that is destroyed without close() (a stop or a run-time failure unwinding the run)
 // still writes what it holds, so the files written so far are complete up to their last line.
+//
+// The console is a progress report as well: each finished console line is handed to a console
+// channel at once (a copy into a ring of bytes and one atomic store, no lock and no system
+// call), from which the lines reach their destination in blocks. On the process's standard
+// output a background thread writes what the channel holds every tenth of a second, so a line
+// written before a long silent computation shows while it runs.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 namespace gs {
 
+class ConsoleChannel;
+
 class TextOutput {
  public:
   // Creates (or replaces) a file for writing; failure to create it is a run-time failure.
   static TextOutput create(const std::string& name);
   // Creates a file that must not exist yet (an existing file or link is never replaced);
-  // returns false, creating nothing, when the name exists.
-  static bool create_new(const std::string& name, TextOutput& out);
+  // returns nothing, creating nothing, when the name exists.
+  static std::optional<TextOutput> create_new(const std::string& name);
   // The writer of an output that must not be created (see common/runfiles.h): it creates
   // nothing and drops what it is given.
   static TextOutput withheld(const std::string& name);
-  // Writes to a stream (the console).
-  explicit TextOutput(std::ostream& stream) : stream_(&stream) { buf_.reserve(kLimit + 4096); }
+  // The console on a stream (in-process runs): the lines reach the stream when the console is
+  // flushed (before every console read and at the end of the run) and whenever its buffer is
+  // full.
+  explicit TextOutput(std::ostream& stream);
+  // The console on the process's standard output (file descriptor 1): as above, and besides a
+  // background thread writes the finished lines out within a tenth of a second. A write that
+  // fails is a run-time failure ("cannot write standard output: <reason>"), raised by the next
+  // console line, flush or close.
+  static TextOutput standard_output();
 
   TextOutput(TextOutput&& other) noexcept;
   TextOutput& operator=(TextOutput&& other) noexcept;
@@ -34,7 +51,11 @@ class TextOutput {
   std::string& buf() { return buf_; }
   void end_line() {
     buf_.push_back('\n');
-    if (buf_.size() >= kLimit) drain();
+    if (console_ != nullptr) {
+      hand_over();
+    } else if (buf_.size() >= kLimit) {
+      drain();
+    }
   }
   void line(std::string_view text) {
     buf_.append(text);
@@ -54,10 +75,12 @@ class TextOutput {
   static constexpr std::size_t kLimit = 1 << 18;
   TextOutput() = default;
   void drain();
+  // The console: the finished lines in buf_ go to the channel.
+  void hand_over();
 
   std::string name_;
   int fd_ = -1;
-  std::ostream* stream_ = nullptr;
+  std::unique_ptr<ConsoleChannel> console_;
   std::string buf_;
 };
 

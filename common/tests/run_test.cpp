@@ -108,6 +108,82 @@ TEST(RunProgram, StopsAndFailuresBecomeExitStatuses) {
   }
 }
 
+// Console input that notes, at each line it hands out, what the console had shown by then.
+class WatchingInput : public std::streambuf {
+ public:
+  WatchingInput(const std::ostringstream& shown, std::vector<std::string> lines)
+      : shown_(shown), lines_(std::move(lines)) {}
+  std::vector<std::string> seen;
+
+ protected:
+  int_type underflow() override {
+    if (next_ == lines_.size()) return traits_type::eof();
+    seen.push_back(shown_.str());
+    std::string& line = lines_[next_++];
+    setg(line.data(), line.data(), line.data() + line.size());
+    return traits_type::to_int_type(line[0]);
+  }
+
+ private:
+  const std::ostringstream& shown_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+TEST(Console, EverythingWrittenShowsBeforeEachRead) {
+  std::ostringstream out, err;
+  WatchingInput answers(out, {"first\n", "2 3\n"});
+  std::istream in(&answers);
+  int a = 0, b = 0;
+  std::string first;
+  EXPECT_EQ(gs::run_program(in, out, err, [&](gs::Console& c) {
+              c.put(gs::fmt::Free().text("Name?"));
+              first = c.answer_line();
+              c.line(" Two numbers:");
+              c.line(" (free form)");
+              gs::TextInput& input = c.input();
+              EXPECT_EQ(gs::read_free(input, a, b), gs::ReadStatus::ok);
+            }),
+            0);
+  EXPECT_EQ(first, "first");
+  EXPECT_EQ(a + b, 5);
+  EXPECT_EQ(answers.seen,
+            (std::vector<std::string>{" Name?\n", " Name?\n Two numbers:\n (free form)\n"}));
+}
+
+// Many lines, lines of every length and lines longer than the console's buffer arrive whole and
+// in order.
+TEST(Console, LongOutputArrivesWholeAndInOrder) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  std::string expected;
+  EXPECT_EQ(gs::run_program(in, out, err, [&](gs::Console& c) {
+              for (int k = 0; k < 200000; ++k) {
+                std::string line(static_cast<std::size_t>(k % 97), static_cast<char>('a' + k % 26));
+                if (k % 50000 == 7) line.assign(700000 + static_cast<std::size_t>(k), 'L');
+                gs::fmt::i(line, k, 7);
+                c.line(line);
+                expected += line + '\n';
+              }
+            }),
+            0);
+  EXPECT_EQ(out.str().size(), expected.size());
+  EXPECT_TRUE(out.str() == expected);
+}
+
+// A console stream that refuses its bytes is a run-time failure, reported once.
+TEST(Console, StreamThatCannotBeWrittenIsARunTimeFailure) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  out.setstate(std::ios::badbit);
+  EXPECT_EQ(gs::run_program(in, out, err, [](gs::Console& c) {
+              c.line(" one");
+              gs::stop_normal();
+            }),
+            1);
+  EXPECT_EQ(err.str(), "Run-time error: cannot write standard output\n");
+}
+
 TEST(VersionBanner, StartAndFinish) {
   std::istringstream in;
   std::ostringstream out, err;
