@@ -51,7 +51,9 @@ char* f_into(char* field, double value);
 // when longer.
 void a(std::string& out, std::string_view text, int w);
 
-// nX: n blanks.
+// nX: n blanks before a field that follows. A record ends at its last transmitted character:
+// a position edit after the last field writes nothing, so a record never ends with x() (blanks
+// that an Aw field or a text holds stay).
 inline void x(std::string& out, int n) { out.append(static_cast<std::size_t>(n), ' '); }
 
 // Shortest round-trip text of a real in its own precision, with ".0" added when the shortest

@@ -33,6 +33,7 @@ void read_record(TextInput& in, Record<float>& record) {
 }
 
 // A table row: the label, then the counts of the three categories and their sum, each I8, 2X.
+// The record ends with the last count: the 2X after it transmits nothing.
 std::string table_row(std::string_view label, const std::int64_t (&counts)[3]) {
   std::string line(label);
   std::int64_t sum = 0;
@@ -42,7 +43,6 @@ std::string table_row(std::string_view label, const std::int64_t (&counts)[3]) {
     sum += c;
   }
   fmt::i(line, sum, 8);
-  fmt::x(line, 2);
   return line;
 }
 

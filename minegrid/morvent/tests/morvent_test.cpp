@@ -58,7 +58,7 @@ TEST(Classify, BoundariesOfDensityAndVolume) {
 }
 
 // The table: free-form header lines, rows of I8, 2X fields with their sums, the totals and the
-// count of blocks left out in I12.
+// count of blocks left out in I12. A row ends with its last count: the 2X after it writes nothing.
 TEST(TableLines, LayoutAndSums) {
   Counts counts;
   counts.cell[0][0] = 1;
@@ -72,11 +72,11 @@ TEST(TableLines, LayoutAndSums) {
       "   Volume             DH Density",
       "            Inferred  Indicated  Measured    TOTAL ",
       " --------------------------------------------------",
-      " > Vol2         1        20       300       321  ",
-      "Vol2-Vol1    4000         0  12345678  12349678  ",
-      " < Vol1         0         7         0         7  ",
+      " > Vol2         1        20       300       321",
+      "Vol2-Vol1    4000         0  12345678  12349678",
+      " < Vol1         0         7         0         7",
       " --------------------------------------------------",
-      "  TOTAL      4001        27  12345978  12350006  ",
+      "  TOTAL      4001        27  12345978  12350006",
       " --------------------------------------------------",
       "Not Classified    13800000",
   };

@@ -56,7 +56,8 @@ def classify(dh, vol, vol1, vol2, counts, times=1):
 
 def table_lines(counts):
     def row(label, values):
-        return label + "".join("%8d  " % v for v in values) + "%8d  " % sum(values)
+        # I8, 2X for each count; the record ends with the last count (a trailing 2X writes nothing)
+        return label + "  ".join("%8d" % v for v in list(values) + [sum(values)])
 
     cells = counts["cells"]
     totals = [sum(cells[r][c] for r in range(3)) for c in range(3)]
