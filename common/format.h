@@ -2,9 +2,9 @@
 //
 // Two styles of record exist:
 //  * formatted records, built from edit descriptors (Iw, Fw.d, Ew.d, Aw, nX): each field is
-//    right-aligned in exactly w characters, numbers are rounded to d decimals (exact value of
-//    the binary number, ties to even, as the usual run-time libraries do), and a value that does
-//    not fit (or is not finite) fills its field with w asterisks;
+//    right-aligned in exactly w characters, numbers are rounded to d decimals (round half to
+//    even on the exact binary value), and a value that does not fit (or is not finite) fills its
+//    field with w asterisks; a record ends at its last field;
 //  * free-form records: one leading blank, then the items; a number that follows another item is
 //    preceded by one blank, texts are written as they stand. Integers are plain decimal; reals
 //    are the shortest text that reads back to the same value in their own precision and always

@@ -174,7 +174,7 @@ struct ValueSink {
   }
 };
 
-// The list-directed read itself, shared by all forms.
+// The free-form read itself, shared by all forms.
 template <class Sink>
 ReadStatus parse_list(TextInput& in, std::size_t count, const Sink& sink) {
   std::string_view line;

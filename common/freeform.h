@@ -1,4 +1,4 @@
-// Free-form (list-directed) reading of parameter lines, data records and console answers.
+// Free-form reading of parameter lines, data records and console answers.
 //
 // One read takes a fixed number of values:
 //  * values are separated by blanks or tabs, or by a comma with optional blanks around it;

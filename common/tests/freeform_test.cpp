@@ -130,6 +130,7 @@ TEST(FreeFormRead, TextItems) {
       {"  data.dat,3\n", "data.dat  "},
       {"a/b\n", "a         "},
       {"'my file.dat' x\n", "my file.da"},  // cut to the field length
+      {"'a/b,c d' x\n", "a/b,c d   "},     // slash, comma and blank inside quotes
       {"\"it's\"\n", "it's      "},
       {"'it''s'\n", "it's      "},
       {"verylongfilename.dat\n", "verylongfi"},
@@ -140,6 +141,19 @@ TEST(FreeFormRead, TextItems) {
     std::string field;
     ASSERT_EQ(gs::read_free(s.in, gs::text_field(field, 10)), ReadStatus::ok) << c.text;
     EXPECT_EQ(field, c.expected) << c.text;
+  }
+}
+
+// A quote that is not closed ends at the end of its line; the read goes on with the next line.
+TEST(FreeFormRead, UnclosedQuoteEndsAtItsLineEnd) {
+  for (const char* text : {"'out dir/a.dat\n7 comment\n", "\"out dir/a.dat\r\n7\n"}) {
+    Source s(text);
+    std::string field;
+    int n = 0;
+    ASSERT_EQ(gs::read_free(s.in, gs::text_field(field, 16), n), ReadStatus::ok) << text;
+    EXPECT_EQ(field, "out dir/a.dat   ") << text;
+    EXPECT_EQ(n, 7) << text;
+    EXPECT_EQ(gs::read_free(s.in), ReadStatus::end) << text;
   }
 }
 

@@ -339,8 +339,8 @@ void transform(Workspace& ws, std::span<const float> bounds) {
         w[i] = static_cast<double>(float_of_key(static_cast<std::uint32_t>(block_keys[i])));
       }
       if (both_zeros(w, m)) {
-        // Equal values are arranged as the classic sort leaves them, from the members in file
-        // order; the rows' own entries are then not known.
+        // Equal values are arranged as the middle-pivot quicksort leaves them, from the members
+        // in file order; the rows' own entries are then not known.
         std::sort(block, block + m);
         for (std::size_t i = 0; i < m; ++i) w[i] = static_cast<double>(x[block[i]]);
         sort_with_companions(1, static_cast<int>(m), w, 0);

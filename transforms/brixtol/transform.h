@@ -102,8 +102,8 @@ struct Workspace {
 // Transforms the first variable over all rows, then variables 2..nvar cell by cell, filling the
 // scores, the cells and the transformation table (nvar * n entries). The table depends only on
 // the order of the values of each block, whatever sort gives it, but for equal values of
-// different sign, -0.0 and +0.0: a block that holds both is arranged as the classic quicksort
-// of the members in file order leaves it.
+// different sign, -0.0 and +0.0: a block that holds both is arranged as the middle-pivot
+// quicksort of common/sorting.h leaves the members in file order.
 void transform(Workspace& ws, std::span<const float> bounds);
 
 }  // namespace gs::brixtol
