@@ -5,17 +5,21 @@
 // ncat^(n - 1) of the pattern index 1 + sum of (class(n) - 1)*ncat^(n - 1): node 1 is the
 // least significant digit. The distinct indexes, ascending, come with the number of positions
 // that show each and with their one-point counts (template nodes of each class).
+//
+// The steps, in the order of a run: index_patterns, sort_pattern_keys, the arrays of the
+// distinct patterns (a program allocates its own arrays of groups 9 and 10 between them),
+// gather_distinct_patterns, count_pattern_classes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "common/run.h"
 #include "patternscaling/scaling_front.h"
 
 namespace gs::patternscaling {
+
+class TemplateArithmetic;
 
 struct Patterns {
   int ncat = 0;
@@ -29,16 +33,22 @@ struct Patterns {
 };
 
 // Fills the pattern-index grid of every template position, then the sort keys.
-void index_patterns(Console& console, FrontEnd& front, Program program);
+void index_patterns(FrontEnd& front, const TemplateArithmetic& arithmetic);
 
-// Sorts the keys and gathers the distinct indexes with their counts. `allocate_more(nuniq,
-// group)` is called after the arrays of group 9 and of group 10 are allocated, for the
-// program's own arrays of those groups; it may be empty.
-Patterns count_distinct_patterns(Console& console, FrontEnd& front, Program program,
-                                 const std::function<void(int nuniq, int group)>& allocate_more);
+// Sorts the keys ascending; returns the number of distinct indexes among them.
+int sort_pattern_keys(FrontEnd& front);
+
+// The distinct indexes (group 8) and their position counts (group 9), empty as yet.
+Patterns allocate_distinct_patterns(const ScalingParameters& p, int nuniq);
+
+// The one-point counts (group 10), zero.
+void allocate_class_counts(Patterns& patterns);
+
+// The run-length pass over the sorted keys: the distinct indexes and their position counts.
+// The index grid and the keys are released afterwards.
+void gather_distinct_patterns(FrontEnd& front, Patterns& patterns);
 
 // Decodes every distinct index into its one-point counts.
-void count_pattern_classes(Console& console, const ScalingParameters& p, Patterns& patterns,
-                           Program program);
+void count_pattern_classes(const ScalingParameters& p, Patterns& patterns, const TemplateArithmetic& arithmetic);
 
 }  // namespace gs::patternscaling

@@ -20,6 +20,7 @@
 
 #include "common/random.h"
 #include "patternscaling/patterns.h"
+#include "patternscaling/template_arithmetic.h"
 #include "patternscaling/quorvendale-tumbrex/tumbrex.h"
 #include "patternscaling/quorvendale/multigaussian.h"
 #include "patternscaling/quorvendale/quorvendale.h"
@@ -28,7 +29,10 @@ namespace {
 
 using gs::patternscaling::FrontEnd;
 using gs::patternscaling::Patterns;
-using gs::patternscaling::Program;
+using gs::patternscaling::TemplateArithmetic;
+
+const TemplateArithmetic& kReal = gs::patternscaling::real_template();
+const TemplateArithmetic& kWhole = gs::patternscaling::whole_template();
 
 struct Sink {
   std::istringstream in;
@@ -37,7 +41,7 @@ struct Sink {
 };
 
 // The distinct patterns of a square training image of independent random classes.
-Patterns random_image_patterns(Program program, int n, int m, int ncat, unsigned seed) {
+Patterns random_image_patterns(const TemplateArithmetic& arithmetic, int n, int m, int ncat, unsigned seed) {
   FrontEnd f;
   auto& p = f.p;
   p.nx = p.ny = n;
@@ -59,10 +63,12 @@ Patterns random_image_patterns(Program program, int n, int m, int ncat, unsigned
   for (int& c : f.image) c = static_cast<int>(random() % static_cast<unsigned>(ncat)) + 1;
   f.index_grid.resize(static_cast<std::size_t>(p.npat));
   f.keys.resize(static_cast<std::size_t>(p.npat));
-  Sink sink;
-  gs::patternscaling::index_patterns(sink.console, f, program);
-  Patterns patterns = gs::patternscaling::count_distinct_patterns(sink.console, f, program, {});
-  gs::patternscaling::count_pattern_classes(sink.console, f.p, patterns, program);
+  namespace ps = gs::patternscaling;
+  ps::index_patterns(f, arithmetic);
+  Patterns patterns = ps::allocate_distinct_patterns(p, ps::sort_pattern_keys(f));
+  ps::allocate_class_counts(patterns);
+  ps::gather_distinct_patterns(f, patterns);
+  ps::count_pattern_classes(p, patterns, arithmetic);
   return patterns;
 }
 
@@ -101,7 +107,7 @@ void BM_TumbrexTableWriter(benchmark::State& state) {
 BENCHMARK(BM_TumbrexTableWriter)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_TumbrexIteration(benchmark::State& state) {
-  static const Patterns p = random_image_patterns(Program::tumbrex, 1000, 3, 4, 11);
+  static const Patterns p = random_image_patterns(kReal, 1000, 3, 4, 11);
   const std::vector<double> targets = {0.1, 0.2, 0.3, 0.4};
   const int niter = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -120,7 +126,7 @@ BENCHMARK(BM_TumbrexIteration)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterat
 
 // The same iteration with one power per pattern and class, for comparison.
 void BM_TumbrexIterationOnePowerEach(benchmark::State& state) {
-  static const Patterns p = random_image_patterns(Program::tumbrex, 1000, 3, 4, 11);
+  static const Patterns p = random_image_patterns(kReal, 1000, 3, 4, 11);
   const std::vector<double> targets = {0.1, 0.2, 0.3, 0.4};
   const int niter = static_cast<int>(state.range(0));
   const auto ncat = static_cast<std::size_t>(p.ncat);
@@ -148,7 +154,7 @@ BENCHMARK(BM_TumbrexIterationOnePowerEach)->Arg(50)->Unit(benchmark::kMillisecon
 
 void BM_QuorvendaleMonteCarlo(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Patterns p = random_image_patterns(Program::multigaussian, n, 3, 3, 5);
+  const Patterns p = random_image_patterns(kWhole, n, 3, 3, 5);
   gs::quorvendale::Model model = gs::quorvendale::allocate_model(9, 3);
   gs::patternscaling::ScalingParameters geometry;
   geometry.mx = geometry.my = 3;

@@ -10,6 +10,7 @@
 namespace gs::quorvendale {
 
 using patternscaling::allocate;
+using patternscaling::AllocationGroup;
 
 namespace {
 
@@ -53,6 +54,48 @@ class PatternLookup {
   std::vector<int> keys_;
   std::vector<int> positions_;
 };
+
+// Digit weights ncat^(n - 1) of the template nodes; ncat^nmp stays within 32 bits (one class:
+// all 1).
+std::vector<std::int64_t> digit_weights(int nmp, int ncat) {
+  std::vector<std::int64_t> weight(static_cast<std::size_t>(nmp), 1);
+  for (std::size_t k = 1; k < weight.size(); ++k) weight[k] = weight[k - 1] * ncat;
+  return weight;
+}
+
+// One vector: nmp uniform draws turned into Gaussian deviates (w), then correlated by the
+// lower triangle of the factor (y), every partial sum rounded to single precision.
+void draw_correlated_vector(AcornState& acorn, Model& model) {
+  const auto n = static_cast<std::size_t>(model.nmp);
+  float* w = model.deviates.data();
+  float* y = model.correlated.data();
+  const double* l = model.factor.data();
+  for (std::size_t k = 0; k < n; ++k) w[k] = static_cast<float>(acorn_uniform(acorn));
+  int ierr = 0;
+  for (std::size_t k = 0; k < n; ++k) normal_quantile(static_cast<double>(w[k]), w[k], ierr);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* row = l + i * n;
+    float sum = 0.0f;
+    for (std::size_t j = 0; j <= i; ++j) {
+      sum = static_cast<float>(static_cast<double>(sum) + row[j] * static_cast<double>(w[j]));
+    }
+    y[i] = sum;
+  }
+}
+
+// The pattern index of the correlated vector under one threshold set. A value's class is the
+// first k with value < threshold(k), else ncat.
+std::int64_t vector_index(const Model& model, const float* thresholds, const std::vector<std::int64_t>& weight) {
+  const auto nthresholds = static_cast<std::size_t>(model.ncat - 1);
+  const float* y = model.correlated.data();
+  std::int64_t index = 1;
+  for (std::size_t n = 0; n < weight.size(); ++n) {
+    std::size_t k = 0;
+    while (k < nthresholds && !(y[n] < thresholds[k])) ++k;
+    index += static_cast<std::int64_t>(k) * weight[n];
+  }
+  return index;
+}
 
 }  // namespace
 
@@ -106,16 +149,17 @@ Model allocate_model(int nmp, int ncat) {
   model.nmp = nmp;
   model.ncat = ncat;
   const std::int64_t cells = static_cast<std::int64_t>(nmp) * nmp;
-  model.ti_thresholds = allocate<float>(ncat - 1, 3);
-  model.target_thresholds = allocate<float>(ncat - 1, 3);
-  model.x = allocate<float>(nmp, 3);
-  model.y = allocate<float>(nmp, 3);
-  model.z = allocate<float>(nmp, 3);
-  model.deviates = allocate<float>(nmp, 3);
-  model.correlated = allocate<float>(nmp, 3);
-  model.cov = allocate<double>(cells, 3);
-  model.work = allocate<double>(cells, 3);
-  model.factor = allocate<double>(cells, 3);  // zeros: a column whose pivot fails stays 0
+  model.ti_thresholds = allocate<float>(ncat - 1, AllocationGroup::proportions_and_model);
+  model.target_thresholds = allocate<float>(ncat - 1, AllocationGroup::proportions_and_model);
+  model.x = allocate<float>(nmp, AllocationGroup::proportions_and_model);
+  model.y = allocate<float>(nmp, AllocationGroup::proportions_and_model);
+  model.z = allocate<float>(nmp, AllocationGroup::proportions_and_model);
+  model.deviates = allocate<float>(nmp, AllocationGroup::proportions_and_model);
+  model.correlated = allocate<float>(nmp, AllocationGroup::proportions_and_model);
+  model.cov = allocate<double>(cells, AllocationGroup::proportions_and_model);
+  model.work = allocate<double>(cells, AllocationGroup::proportions_and_model);
+  // The factor starts as zeros: a column whose pivot fails stays 0.
+  model.factor = allocate<double>(cells, AllocationGroup::proportions_and_model);
   return model;
 }
 
@@ -202,26 +246,7 @@ void simulate_vectors(Console& console, AcornState& acorn, Model& model, const p
   const auto nuniq = static_cast<std::size_t>(patterns.nuniq);
   std::fill(cnt_ti.begin(), cnt_ti.begin() + static_cast<std::ptrdiff_t>(nuniq), 0);
   std::fill(cnt_target.begin(), cnt_target.begin() + static_cast<std::ptrdiff_t>(nuniq), 0);
-
-  const int nmp = model.nmp;
-  const auto n = static_cast<std::size_t>(nmp);
-  const int ncat = model.ncat;
-  const auto nthresholds = static_cast<std::size_t>(ncat - 1);
-  // Digit weights ncat^(n - 1); ncat^nmp stays within 32 bits (one class: all 1).
-  std::vector<std::int64_t> weight(n, 1);
-  for (std::size_t k = 1; k < n; ++k) weight[k] = weight[k - 1] * ncat;
-  float* w = model.deviates.data();
-  float* y = model.correlated.data();
-  const double* l = model.factor.data();
-  const float* t_ti = model.ti_thresholds.data();
-  const float* t_target = model.target_thresholds.data();
-
-  // The class of a value: the first k with value < threshold(k), else ncat.
-  auto class_of = [nthresholds](float value, const float* t) {
-    std::size_t k = 0;
-    while (k < nthresholds && !(value < t[k])) ++k;
-    return static_cast<std::int64_t>(k);  // class - 1
-  };
+  const std::vector<std::int64_t> weight = digit_weights(model.nmp, model.ncat);
   // The pattern a vector's index can match: an exact lookup whose cost does not depend on the
   // number of distinct patterns.
   const PatternLookup lookup(patterns.uniq.data(), nuniq);
@@ -229,28 +254,11 @@ void simulate_vectors(Console& console, AcornState& acorn, Model& model, const p
     const std::ptrdiff_t k = lookup.find(index);
     if (k >= 0) ++cnt[static_cast<std::size_t>(k)];
   };
-
   for (int r = 1; r <= nreal; ++r) {
     if (r % 10000 == 0) console.put(fmt::Free().text("      ... random vector").num(r));
-    for (std::size_t k = 0; k < n; ++k) w[k] = static_cast<float>(acorn_uniform(acorn));
-    int ierr = 0;
-    for (std::size_t k = 0; k < n; ++k) normal_quantile(static_cast<double>(w[k]), w[k], ierr);
-    for (std::size_t i = 0; i < n; ++i) {
-      const double* row = l + i * n;
-      float sum = 0.0f;
-      for (std::size_t j = 0; j <= i; ++j) {
-        sum = static_cast<float>(static_cast<double>(sum) + row[j] * static_cast<double>(w[j]));
-      }
-      y[i] = sum;
-    }
-    std::int64_t index_ti = 1;
-    std::int64_t index_target = 1;
-    for (std::size_t k = 0; k < n; ++k) {
-      index_ti += class_of(y[k], t_ti) * weight[k];
-      index_target += class_of(y[k], t_target) * weight[k];
-    }
-    count_match(index_ti, cnt_ti);
-    count_match(index_target, cnt_target);
+    draw_correlated_vector(acorn, model);
+    count_match(vector_index(model, model.ti_thresholds.data(), weight), cnt_ti);
+    count_match(vector_index(model, model.target_thresholds.data(), weight), cnt_target);
   }
 }
 

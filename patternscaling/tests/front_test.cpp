@@ -10,6 +10,7 @@
 
 #include "patternscaling/patterns.h"
 #include "patternscaling/scaling_front.h"
+#include "patternscaling/template_arithmetic.h"
 
 #include "common/testing/console_capture.h"
 
@@ -18,7 +19,11 @@ namespace {
 using gs::patternscaling::ClassLookup;
 using gs::patternscaling::FrontEnd;
 using gs::patternscaling::Patterns;
-using gs::patternscaling::Program;
+using gs::patternscaling::TemplateArithmetic;
+
+const TemplateArithmetic& kReal = gs::patternscaling::real_template();
+const TemplateArithmetic& kWhole = gs::patternscaling::whole_template();
+const TemplateArithmetic* const kBoth[] = {&kReal, &kWhole};
 
 using Capture = gs::testing::ConsoleCapture;
 
@@ -35,13 +40,29 @@ std::string parameter_lines(const std::string& grid, const std::string& templ, i
   return s.str();
 }
 
-// Reads the parameter lines; the message of a stop, or "" when the lines are accepted.
-std::string read_parameters(Program program, const std::string& lines, FrontEnd* front = nullptr) {
+// Reads the twelve lines by the shared steps in the order of the programs; the message of a
+// stop, or "" when the lines are accepted.
+std::string read_parameters(const TemplateArithmetic& arithmetic, const std::string& lines, FrontEnd* front = nullptr) {
+  namespace ps = gs::patternscaling;
   std::istringstream text(lines);
   gs::ParameterFile par(gs::TextInput::from_stream(text, "test.par"), "ERROR in parameter file!");
   Capture capture;
+  gs::Console& console = capture.console;
   try {
-    FrontEnd f = gs::patternscaling::read_scaling_parameters(capture.console, par, program, {});
+    FrontEnd f;
+    ps::read_image_line(console, par, f.p);
+    ps::read_column(console, par, f.p);
+    ps::read_vector_count(console, par, f.p);
+    ps::read_grid(console, par, f.p);
+    arithmetic.read_size(console, par, f.p);
+    ps::read_class_count(console, par, f.p);
+    arithmetic.check_index_range(f.p);
+    ps::allocate_class_arrays(f);
+    ps::read_class_codes(console, par, f.p);
+    ps::build_lookup_and_grids(f);
+    ps::read_targets(console, par, f.p);
+    ps::read_output_line(console, par, f.p);
+    ps::read_iterations(console, par, f.p);
     if (front != nullptr) *front = std::move(f);
   } catch (const gs::ProgramStop& stop) {
     return stop.message;
@@ -68,8 +89,8 @@ TEST(ScalingFrontParameters, PatternIndexesMustFitThirtyTwoBits) {
       codes += std::to_string(k) + " ";
       targets += "0.1 ";
     }
-    for (Program program : {Program::tumbrex, Program::multigaussian}) {
-      const std::string message = read_parameters(program, parameter_lines(c.grid, c.templ, c.ncat, codes, targets));
+    for (const TemplateArithmetic* arithmetic : kBoth) {
+      const std::string message = read_parameters(*arithmetic, parameter_lines(c.grid, c.templ, c.ncat, codes, targets));
       EXPECT_EQ(message.empty(), c.accepted) << c.templ << " with " << c.ncat << " classes: " << message;
     }
   }
@@ -77,7 +98,7 @@ TEST(ScalingFrontParameters, PatternIndexesMustFitThirtyTwoBits) {
 
 TEST(ScalingFrontParameters, CodeListedTwiceMapsToTheLaterClass) {
   FrontEnd front;
-  ASSERT_EQ(read_parameters(Program::tumbrex, parameter_lines("4 3 1", "2 2 1", 3, "4 -1 4", "0.2 0.3 0.5"), &front), "");
+  ASSERT_EQ(read_parameters(kReal, parameter_lines("4 3 1", "2 2 1", 3, "4 -1 4", "0.2 0.3 0.5"), &front), "");
   EXPECT_EQ(front.lookup.mincode, -1);
   EXPECT_EQ(front.lookup.maxcode, 4);
   EXPECT_EQ(front.lookup.entry, (std::vector<int>{2, 0, 0, 0, 0, 3}));
@@ -85,17 +106,17 @@ TEST(ScalingFrontParameters, CodeListedTwiceMapsToTheLaterClass) {
 
 TEST(ScalingFrontParameters, FractionalTemplateKeepsItsSizeInNmp) {
   FrontEnd front;
-  ASSERT_EQ(read_parameters(Program::tumbrex, parameter_lines("5 4 1", "2.5 2 1", 2, "1 2", "0.5 0.5"), &front), "");
+  ASSERT_EQ(read_parameters(kReal, parameter_lines("5 4 1", "2.5 2 1", 2, "1 2", "0.5 0.5"), &front), "");
   EXPECT_EQ(front.p.mx, 2);
   EXPECT_EQ(front.p.nmp_real, 5.0f);
   EXPECT_EQ(front.p.npx, 3);  // int(5 - 2.5 + 1)
   EXPECT_EQ(front.p.npat, 3 * 3);
 }
 
-TEST(ScalingFrontParameters, TemplateSizesAreRealsOnlyInTumbrex) {
+TEST(ScalingFrontParameters, TemplateSizesAreRealsOnlyInARealTemplate) {
   const std::string lines = parameter_lines("4 4 1", "3.0 3.0 1.0", 2, "1 2", "0.5 0.5");
-  EXPECT_EQ(read_parameters(Program::tumbrex, lines), "");
-  EXPECT_EQ(read_parameters(Program::multigaussian, lines), "ERROR in parameter file!");
+  EXPECT_EQ(read_parameters(kReal, lines), "");
+  EXPECT_EQ(read_parameters(kWhole, lines), "ERROR in parameter file!");
 }
 
 TEST(ScalingFrontClassLookup, TruncatesTheShiftedValueTowardZero) {
@@ -118,7 +139,7 @@ TEST(ScalingFrontClassLookup, TruncatesTheShiftedValueTowardZero) {
 }
 
 // A front end over a given image of class numbers, ready for the pattern steps.
-FrontEnd image_front(Program program, int nx, int ny, int nz, int mx, int my, int mz, int ncat,
+FrontEnd image_front(int nx, int ny, int nz, int mx, int my, int mz, int ncat,
                      const std::vector<int>& image) {
   FrontEnd f;
   auto& p = f.p;
@@ -144,24 +165,25 @@ FrontEnd image_front(Program program, int nx, int ny, int nz, int mx, int my, in
   f.image = image;
   f.index_grid.assign(static_cast<std::size_t>(p.npat), 0);
   f.keys.assign(static_cast<std::size_t>(p.npat), 0.0);
-  (void)program;
   return f;
 }
 
-Patterns patterns_of(Program program, FrontEnd& f) {
-  Capture capture;
-  gs::patternscaling::index_patterns(capture.console, f, program);
-  Patterns patterns = gs::patternscaling::count_distinct_patterns(capture.console, f, program, {});
-  gs::patternscaling::count_pattern_classes(capture.console, f.p, patterns, program);
+Patterns patterns_of(const TemplateArithmetic& arithmetic, FrontEnd& f) {
+  namespace ps = gs::patternscaling;
+  ps::index_patterns(f, arithmetic);
+  Patterns patterns = ps::allocate_distinct_patterns(f.p, ps::sort_pattern_keys(f));
+  ps::allocate_class_counts(patterns);
+  ps::gather_distinct_patterns(f, patterns);
+  ps::count_pattern_classes(f.p, patterns, arithmetic);
   return patterns;
 }
 
 TEST(ScalingFrontPatterns, NodeOneIsTheLeastSignificantDigit) {
   // Two classes, a 2 x 1 x 1 template over the image 2 1 2 2 1 2: positions (2,1), (1,2),
   // (2,2), (2,1), (1,2) give the indexes 2, 3, 4, 2, 3.
-  for (Program program : {Program::tumbrex, Program::multigaussian}) {
-    FrontEnd f = image_front(program, 6, 1, 1, 2, 1, 1, 2, {2, 1, 2, 2, 1, 2});
-    Patterns pt = patterns_of(program, f);
+  for (const TemplateArithmetic* arithmetic : kBoth) {
+    FrontEnd f = image_front(6, 1, 1, 2, 1, 1, 2, {2, 1, 2, 2, 1, 2});
+    Patterns pt = patterns_of(*arithmetic, f);
     EXPECT_EQ(pt.nuniq, 3);
     EXPECT_EQ(pt.uniq, (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(pt.count, (std::vector<int>{2, 2, 1}));
@@ -170,9 +192,9 @@ TEST(ScalingFrontPatterns, NodeOneIsTheLeastSignificantDigit) {
 }
 
 TEST(ScalingFrontPatterns, SingleClassImageHasOnePattern) {
-  for (Program program : {Program::tumbrex, Program::multigaussian}) {
-    FrontEnd f = image_front(program, 4, 4, 1, 2, 3, 1, 3, std::vector<int>(16, 1));
-    Patterns pt = patterns_of(program, f);
+  for (const TemplateArithmetic* arithmetic : kBoth) {
+    FrontEnd f = image_front(4, 4, 1, 2, 3, 1, 3, std::vector<int>(16, 1));
+    Patterns pt = patterns_of(*arithmetic, f);
     EXPECT_EQ(pt.nuniq, 1);
     EXPECT_EQ(pt.uniq[0], 1);
     EXPECT_EQ(pt.count[0], 3 * 2);
@@ -181,18 +203,18 @@ TEST(ScalingFrontPatterns, SingleClassImageHasOnePattern) {
 }
 
 TEST(ScalingFrontPatterns, OneNodeTemplateCountsTheClasses) {
-  for (Program program : {Program::tumbrex, Program::multigaussian}) {
-    FrontEnd f = image_front(program, 3, 2, 1, 1, 1, 1, 4, {4, 2, 4, 4, 2, 4});
-    Patterns pt = patterns_of(program, f);
+  for (const TemplateArithmetic* arithmetic : kBoth) {
+    FrontEnd f = image_front(3, 2, 1, 1, 1, 1, 4, {4, 2, 4, 4, 2, 4});
+    Patterns pt = patterns_of(*arithmetic, f);
     EXPECT_EQ(pt.uniq, (std::vector<int>{2, 4}));
     EXPECT_EQ(pt.count, (std::vector<int>{2, 4}));
   }
 }
 
 TEST(ScalingFrontPatterns, TemplateAsLargeAsTheGrid) {
-  for (Program program : {Program::tumbrex, Program::multigaussian}) {
-    FrontEnd f = image_front(program, 2, 2, 2, 2, 2, 2, 2, {1, 2, 2, 1, 1, 1, 2, 2});
-    Patterns pt = patterns_of(program, f);
+  for (const TemplateArithmetic* arithmetic : kBoth) {
+    FrontEnd f = image_front(2, 2, 2, 2, 2, 2, 2, {1, 2, 2, 1, 1, 1, 2, 2});
+    Patterns pt = patterns_of(*arithmetic, f);
     EXPECT_EQ(pt.npat, 1);
     ASSERT_EQ(pt.nuniq, 1);
     // digits 0 1 1 0 0 0 1 1 for nodes 1..8: 1 + 2 + 4 + 64 + 128
@@ -205,9 +227,9 @@ TEST(ScalingFrontPatterns, IndexesAboveTwoToTheTwentyFourStayDistinct) {
   // Ten classes, a 3 x 3 template: the two positions differ only in node 1 (weight 1), near
   // 1e9 where single-precision keys would be 64 apart.
   const std::vector<int> image = {1, 10, 10, 10, 7, 7, 7, 7, 10, 10, 10, 10};
-  for (Program program : {Program::tumbrex, Program::multigaussian}) {
-    FrontEnd f = image_front(program, 4, 3, 1, 3, 3, 1, 10, image);
-    Patterns pt = patterns_of(program, f);
+  for (const TemplateArithmetic* arithmetic : kBoth) {
+    FrontEnd f = image_front(4, 3, 1, 3, 3, 1, 10, image);
+    Patterns pt = patterns_of(*arithmetic, f);
     ASSERT_EQ(pt.nuniq, 2);
     EXPECT_EQ(pt.uniq, (std::vector<int>{999666991, 999667000}));
     EXPECT_EQ(pt.count, (std::vector<int>{1, 1}));
@@ -245,9 +267,9 @@ TEST(ScalingFrontPatterns, ThreeDimensionalImagesMatchABruteForceCount) {
   std::vector<int> image(static_cast<std::size_t>(nx * ny * nz));
   for (int& c : image) c = static_cast<int>(random() % ncat) + 1;
   const auto expected = brute_force(nx, ny, nz, mx, my, mz, ncat, image);
-  for (Program program : {Program::tumbrex, Program::multigaussian}) {
-    FrontEnd f = image_front(program, nx, ny, nz, mx, my, mz, ncat, image);
-    Patterns pt = patterns_of(program, f);
+  for (const TemplateArithmetic* arithmetic : kBoth) {
+    FrontEnd f = image_front(nx, ny, nz, mx, my, mz, ncat, image);
+    Patterns pt = patterns_of(*arithmetic, f);
     ASSERT_EQ(pt.nuniq, static_cast<int>(expected.size()));
     std::int64_t total = 0;
     std::size_t k = 0;
@@ -263,29 +285,41 @@ TEST(ScalingFrontPatterns, ThreeDimensionalImagesMatchABruteForceCount) {
   }
 }
 
-TEST(ScalingFrontPatterns, ConsoleLinesOfEachProgram) {
-  const std::vector<int> image = {1, 2, 2, 1};
-  Capture a, b;
-  FrontEnd f = image_front(Program::tumbrex, 4, 1, 1, 2, 1, 1, 2, image);
-  gs::patternscaling::index_patterns(a.console, f, Program::tumbrex);
-  Patterns pa = gs::patternscaling::count_distinct_patterns(a.console, f, Program::tumbrex, {});
-  gs::patternscaling::count_pattern_classes(a.console, f.p, pa, Program::tumbrex);
-  EXPECT_EQ(a.text(),
-            "  2 ... calculating and storing indexes\n  3 ... sorting\n  4 ... calculating MP frequencies\n"
-            "  5 ... calculating 1P frequencies\n");
-  FrontEnd g = image_front(Program::multigaussian, 4, 1, 1, 2, 1, 1, 2, image);
-  std::vector<int> groups;
-  gs::patternscaling::index_patterns(b.console, g, Program::multigaussian);
-  Patterns pb = gs::patternscaling::count_distinct_patterns(
-      b.console, g, Program::multigaussian, [&](int nuniq, int group) {
-        EXPECT_EQ(nuniq, 3);
-        groups.push_back(group);
-      });
-  gs::patternscaling::count_pattern_classes(b.console, g.p, pb, Program::multigaussian);
-  EXPECT_EQ(groups, (std::vector<int>{9, 10}));
-  EXPECT_EQ(b.text(),
-            "  3 ... calculating indexes\n  4 ... sorting indexes\n  3 ... sorting\n"
-            "  5 ... calculating MP frequencies\n  6 ... calculating 1P frequencies\n ccf\n");
+TEST(ScalingFrontAllocation, EachGroupStopsWithItsNumber) {
+  using gs::patternscaling::AllocationGroup;
+  const struct {
+    AllocationGroup group;
+    const char* text;
+  } cases[] = {
+      {AllocationGroup::class_codes, " Allocation failed 1"},
+      {AllocationGroup::target_proportions, " Allocation failed 2"},
+      {AllocationGroup::proportions_and_model, " Allocation failed 3"},
+      {AllocationGroup::code_lookup, " Allocation failed 4"},
+      {AllocationGroup::training_image, " Allocation failed 5"},
+      {AllocationGroup::index_grid, " Allocation failed 6"},
+      {AllocationGroup::sort_keys, " Allocation failed 7"},
+      {AllocationGroup::distinct_indexes, " Allocation failed 8"},
+      {AllocationGroup::pattern_frequencies, " Allocation failed 9"},
+      {AllocationGroup::class_counts, " Allocation failed 10"},
+  };
+  // More elements than a vector can hold: refused before any memory is asked for.
+  const std::int64_t too_many = std::int64_t{1} << 62;
+  for (const auto& c : cases) {
+    try {
+      gs::patternscaling::allocate<double>(too_many, c.group);
+      ADD_FAILURE() << c.text;
+    } catch (const gs::ProgramStop& stop) {
+      EXPECT_EQ(stop.message, c.text);
+    }
+  }
+}
+
+TEST(ScalingFrontPatterns, IndexGridAndKeysAreReleasedOnceGathered) {
+  FrontEnd f = image_front(4, 1, 1, 2, 1, 1, 2, {1, 2, 2, 1});
+  const Patterns pt = patterns_of(kWhole, f);
+  EXPECT_EQ(pt.uniq, (std::vector<int>{2, 3, 4}));
+  EXPECT_TRUE(f.index_grid.empty());
+  EXPECT_TRUE(f.keys.empty());
 }
 
 }  // namespace

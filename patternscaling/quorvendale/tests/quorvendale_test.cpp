@@ -172,4 +172,27 @@ TEST(QuorvendaleSimulation, LookupFindsEachIndexAmongAnySubset) {
             "       ... random vector 30000\n");
 }
 
+// Two classes, a 2 x 1 x 1 template over the four nodes 1 2 2 1: the three positions show the
+// indexes 3, 4 and 2.
+TEST(QuorvendalePatterns, StepsWithTheirConsoleLines) {
+  std::istringstream lines(
+      "ti.dat\n1\n1\n4 0.5 1\n1 0.5 1\n1 0.5 1\n2 1 1\n2\n1 2\n0.5 0.5\nout.dat\n5\n");
+  gs::ParameterFile par(gs::TextInput::from_stream(lines, "test.par"), "ERROR in parameter file!");
+  Capture capture;
+  Model model;
+  gs::patternscaling::FrontEnd front = gs::quorvendale::read_parameters(capture.console, par, model);
+  EXPECT_EQ(model.x.size(), 2u);
+  front.image = {1, 2, 2, 1};
+  Capture steps;
+  const gs::quorvendale::MonteCarloPatterns found = gs::quorvendale::find_patterns(steps.console, front);
+  EXPECT_EQ(found.patterns.uniq, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(found.patterns.count, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(found.patterns.n1p, (std::vector<int>{1, 1, 1, 1, 0, 2}));
+  EXPECT_EQ(found.scaled.size(), 3u);
+  EXPECT_EQ(found.cnt_ti.size(), 3u);
+  EXPECT_EQ(steps.text(),
+            "  3 ... calculating indexes\n  4 ... sorting indexes\n  3 ... sorting\n"
+            "  5 ... calculating MP frequencies\n  6 ... calculating 1P frequencies\n ccf\n");
+}
+
 }  // namespace
