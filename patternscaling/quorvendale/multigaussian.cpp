@@ -83,16 +83,27 @@ void draw_correlated_vector(AcornState& acorn, Model& model) {
   }
 }
 
-// The pattern index of the correlated vector under one threshold set. A value's class is the
-// first k with value < threshold(k), else ncat.
-std::int64_t vector_index(const Model& model, const float* thresholds, const std::vector<std::int64_t>& weight) {
+// The pattern indexes of the correlated vector under the training-image thresholds and under
+// the target thresholds, in one pass. A value's class is the first k with value < threshold(k),
+// else ncat.
+struct VectorIndexes {
+  std::int64_t ti = 1;
+  std::int64_t target = 1;
+};
+VectorIndexes vector_indexes(const Model& model, const std::vector<std::int64_t>& weight) {
   const auto nthresholds = static_cast<std::size_t>(model.ncat - 1);
-  const float* y = model.correlated.data();
-  std::int64_t index = 1;
-  for (std::size_t n = 0; n < weight.size(); ++n) {
+  const float* t_ti = model.ti_thresholds.data();
+  const float* t_target = model.target_thresholds.data();
+  auto class_of = [nthresholds](float value, const float* t) {
     std::size_t k = 0;
-    while (k < nthresholds && !(y[n] < thresholds[k])) ++k;
-    index += static_cast<std::int64_t>(k) * weight[n];
+    while (k < nthresholds && !(value < t[k])) ++k;
+    return static_cast<std::int64_t>(k);  // class - 1
+  };
+  VectorIndexes index;
+  for (std::size_t n = 0; n < weight.size(); ++n) {
+    const float y = model.correlated[n];
+    index.ti += class_of(y, t_ti) * weight[n];
+    index.target += class_of(y, t_target) * weight[n];
   }
   return index;
 }
@@ -257,8 +268,9 @@ void simulate_vectors(Console& console, AcornState& acorn, Model& model, const p
   for (int r = 1; r <= nreal; ++r) {
     if (r % 10000 == 0) console.put(fmt::Free().text("      ... random vector").num(r));
     draw_correlated_vector(acorn, model);
-    count_match(vector_index(model, model.ti_thresholds.data(), weight), cnt_ti);
-    count_match(vector_index(model, model.target_thresholds.data(), weight), cnt_target);
+    const VectorIndexes index = vector_indexes(model, weight);
+    count_match(index.ti, cnt_ti);
+    count_match(index.target, cnt_target);
   }
 }
 
