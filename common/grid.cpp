@@ -26,9 +26,7 @@ void grid_cell_index(int n, float min, float siz, float coord, int& index,
   }
 }
 
-std::int64_t GridDef::node_count() const {
-  return static_cast<std::int64_t>(x.n) * y.n * z.n;
-}
+CheckedSize GridDef::node_count() const { return CheckedSize(x.n) * y.n * z.n; }
 
 std::int64_t GridDef::node_number(int ix, int iy, int iz) const {
   return ix + static_cast<std::int64_t>(iy - 1) * x.n +

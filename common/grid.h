@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/sizes.h"
+
 namespace gs {
 
 // Node along one axis of the coordinate `coord`: the integer part of
@@ -42,8 +44,8 @@ struct GridDef {
   GridAxis y;
   GridAxis z;
 
-  // nx * ny * nz, in 64 bits.
-  std::int64_t node_count() const;
+  // nx * ny * nz, checked: unbounded when it leaves 64 bits or a count is negative.
+  CheckedSize node_count() const;
   // Node number ix + (iy - 1) * nx + (iz - 1) * nx * ny of the 1-based node indices,
   // in 64 bits.
   std::int64_t node_number(int ix, int iy, int iz) const;

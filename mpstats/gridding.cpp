@@ -178,7 +178,7 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
 void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
                    bool report_each, ValueGrid& grid) {
   const std::size_t first = sort_records(console, nodes, values, report_each);
-  const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count());
+  const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count().value());
   reserve_large(grid.values, nodes_in_grid);
   grid.values.assign(nodes_in_grid, kEmptyNode);
   for (std::size_t k = first; k < nodes.size(); ++k) grid.values[static_cast<std::size_t>(nodes[k] - 1)] = values[k];

@@ -87,6 +87,12 @@ TEST(GridDef, NodeNumbersRunXFastest) {
   const GridDef large{{2000, 0.0f, 1.0f}, {2000, 0.0f, 1.0f}, {2000, 0.0f, 1.0f}};
   EXPECT_EQ(large.node_count(), 8000000000LL);
   EXPECT_EQ(large.node_number(2000, 2000, 2000), 8000000000LL);
+
+  // 2^21 * 2^21 * 2^22 nodes leave 64 bits: no count, rather than the wrapped 0.
+  const GridDef beyond{{2097152, 0.0f, 1.0f}, {2097152, 0.0f, 1.0f}, {4194304, 0.0f, 1.0f}};
+  EXPECT_FALSE(beyond.node_count().bounded());
+  const GridDef negative{{-1, 0.0f, 1.0f}, {1, 0.0f, 1.0f}, {1, 0.0f, 1.0f}};
+  EXPECT_FALSE(negative.node_count().bounded());
 }
 
 // A point's cell is found axis by axis, x first; a point outside on any axis has no cell.
