@@ -1,6 +1,7 @@
 #include "runlength/runs/parameters.h"
 
 #include "common/filenames.h"
+#include "common/sizes.h"
 
 namespace gs::runs {
 
@@ -63,9 +64,7 @@ Parameters read_parameters(Console& console, const std::vector<std::string>& arg
   par.read(p.nnodes);
   console.put(fmt::Free().text(" Number of Nodes               = ").num(p.nnodes));
   // The string needs two ends (and the circle a node besides its first class-B node).
-  if (p.nnodes < 2) {
-    stop_with(fmt::Free().text("ERROR: Number of Nodes").num(p.nnodes).text(" is below 2").str());
-  }
+  require_at_least("Number of Nodes", p.nnodes, 2);
   checks.schedule(p.thr, p.nnodes);
 
   par.read(p.ww, p.aa);
@@ -82,6 +81,7 @@ Parameters read_parameters(Console& console, const std::vector<std::string>& arg
 
   par.read(p.nreal);
   console.put(fmt::Free().text(" Number of Realizations        = ").num(p.nreal));
+  require_at_least("Number of Realizations", p.nreal, 0);
 
   par.read(p.seed);
   console.put(fmt::Free().text(" Random Number Seed            = ").num(p.seed));

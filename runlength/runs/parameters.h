@@ -1,5 +1,6 @@
 // The ten parameter lines of runs (both versions), their echoes, the default parameter file and
-// the refusals of parameters that leave no sound simulation.
+// the refusals of parameters that leave no sound simulation (fewer than 2 nodes, a negative
+// number of realizations, a penalty scale or power not above 0, a seed outside the generator's).
 #pragma once
 
 #include <functional>

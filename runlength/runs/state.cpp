@@ -31,7 +31,19 @@ int RunTable::rows_in_use(int nruna, int nrunb) const {
   return std::max({allocated_, nruna, -nrunb});
 }
 
+MemoryPlan RunState::plan(int nodes, std::int64_t rows) {
+  const CheckedSize entries = CheckedSize(nodes) + 1;
+  MemoryPlan plan;
+  plan.add<int>((CheckedSize(rows) + 1) * 2)  // the two columns of the run table
+      .add<int>(entries * 8)                   // reqa, cura, reqb, curb, z, pos, ind, cand
+      .add<double>(entries);                   // prob
+  return plan;
+}
+
 void RunState::allocate(int nodes, std::int64_t rows) {
+  // Arrays that the machine cannot hold are refused before any of them is allocated: filled
+  // one after the other, they would take all its memory first.
+  if (!plan(nodes, rows).fits()) stop_with("Error in allocation");
   n = nodes;
   const auto size = static_cast<std::size_t>(nodes) + 1;
   try {

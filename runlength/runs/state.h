@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/sizes.h"
+
 namespace gs::runs {
 
 // Run lengths by run number: column a for class-A runs, column b for class-B runs. Numbers are
@@ -52,8 +54,11 @@ struct RunState {
   std::vector<double> prob;  // switching probability of each node
   std::vector<int> cand;     // candidates of a node choice
 
+  // The arrays of `nodes` nodes and `rows` rows of the run table.
+  static MemoryPlan plan(int nodes, std::int64_t rows);
   // Allocates every array for `nodes` nodes and `rows` rows of the run table. Stops the run with
-  // "Error in allocation" when the memory cannot be had.
+  // "Error in allocation" when the arrays together do not fit in the machine's memory, or when
+  // the memory cannot be had.
   void allocate(int nodes, std::int64_t rows);
 
   // The roles of the classes exchanged: indicators flipped, run numbers negated, the current and
