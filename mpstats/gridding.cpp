@@ -8,6 +8,7 @@
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/largepages.h"
+#include "common/sizes.h"
 #include "common/sorting.h"
 
 namespace gs::mpstats {
@@ -27,7 +28,7 @@ GridAxis grid_line(Console& console, ParameterFile& par, const char* label) {
 
 // A node count below 1 or a spacing of 0 or below leaves no grid to place data on.
 void refuse_axis(const GridAxis& axis, const char* n_name, const char* siz_name) {
-  if (axis.n < 1) stop_with(fmt::Free().text("ERROR: ").text(n_name).text(" =").num(axis.n).text(" is below 1").str());
+  require_at_least(std::string(n_name) + " =", axis.n, 1);
   if (!(axis.siz > 0.0f)) {
     stop_with(fmt::Free().text("ERROR: ").text(siz_name).text(" =").num(axis.siz).text(" is not above 0").str());
   }
@@ -193,10 +194,6 @@ std::vector<float> read_thresholds(ParameterFile& par, int n) {
   std::vector<float> thresholds(static_cast<std::size_t>(n > 0 ? n : 0), 0.0f);
   par.read_list(thresholds);
   return thresholds;
-}
-
-void refuse_negative_threshold_count(int n) {
-  if (n < 0) stop_with(fmt::Free().text("ERROR: number of thresholds =").num(n).text(" is below 0").str());
 }
 
 void write_real_rows(TextOutput& out, std::span<const float> values, int w, int d) {

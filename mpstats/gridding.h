@@ -100,9 +100,6 @@ void announce_indicator_coding(Console& console, int nz);
 // Reads the n thresholds of one parameter line (a free-form read of n reals).
 std::vector<float> read_thresholds(ParameterFile& par, int n);
 
-// Refuses a negative number of thresholds after its echo.
-void refuse_negative_threshold_count(int n);
-
 // Writes one record of reals with the edit descriptor Fw.d repeated, 20 values a line; no
 // values make one empty line.
 void write_real_rows(TextOutput& out, std::span<const float> values, int w, int d);

@@ -1,10 +1,13 @@
 #include "mpstats/lorikavet/lorikavet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "common/filenames.h"
 #include "common/run.h"
 #include "common/runfiles.h"
+#include "common/sizes.h"
 #include "mpstats/gridding.h"
 #include "mpstats/lorikavet/connectivity.h"
 
@@ -34,6 +37,17 @@ const DefaultParameterFile kDefaults{
         {"drevakx.out", 31, "- output file - x direction"},
         {"drevaky.out", 31, "- output file - y direction"},
     }};
+
+// The arrays of a run: the thresholds and a row of the result, the counts of every threshold
+// for the run lengths that a grid line can hold (the longer ones have none), and the value grid.
+MemoryPlan arrays(const GridDef& grid, int max_length, int nthresholds) {
+  const int counted = std::min(max_length, std::max(grid.x.n, grid.y.n));
+  MemoryPlan plan;
+  plan.add<float>(CheckedSize(nthresholds) * 2)
+      .add<std::int64_t>(CheckedSize(nthresholds) * counted * 2)
+      .add<float>(grid.node_count());
+  return plan;
+}
 
 // Header line of a result file: the title with L (I5).
 void write_title(TextOutput& file, const char* axis, int max_length) {
@@ -84,10 +98,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     int max_length = 0;
     par.read(max_length);
     console.put(fmt::Free().text(" max conn. calculated = ").num(max_length));
+    require_at_least("max conn. calculated =", max_length, 0);
     int nthresholds = 0;
     par.read(nthresholds);
     console.put(fmt::Free().text(" number of thresholds = ").num(nthresholds));
-    mpstats::refuse_negative_threshold_count(nthresholds);
+    require_at_least("number of thresholds =", nthresholds, 0);
+    if (!arrays(gridding.grid, max_length, nthresholds).fits()) stop_with("Array too large!");
     const std::vector<float> thresholds = mpstats::read_thresholds(par, nthresholds);
     console.put(fmt::Free().text(" thresholds = ").nums(thresholds.data(), thresholds.size()));
     const std::string x_field = par.read_name_item(kNameLength);

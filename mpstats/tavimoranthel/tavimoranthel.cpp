@@ -7,6 +7,7 @@
 #include "common/filenames.h"
 #include "common/run.h"
 #include "common/runfiles.h"
+#include "common/sizes.h"
 #include "mpstats/gridding.h"
 #include "mpstats/tavimoranthel/patterns.h"
 
@@ -94,7 +95,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     par.read(nthresholds);
     console.put(fmt::Free().text(" number of thresholds = ").num(nthresholds));
     if (nthresholds > kMaxThresholds) stop_with("Error: too many cutoffs");
-    mpstats::refuse_negative_threshold_count(nthresholds);
+    require_at_least("number of thresholds =", nthresholds, 0);
     const std::vector<float> thresholds = mpstats::read_thresholds(par, nthresholds);
     console.put(fmt::Free().text(" cutoff values  = ").nums(thresholds.data(), thresholds.size()));
     const std::string out_field = par.read_name_item(kNameLength);
