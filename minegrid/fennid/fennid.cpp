@@ -4,6 +4,7 @@
 #include "common/filenames.h"
 #include "common/run.h"
 #include "common/runfiles.h"
+#include "common/sizes.h"
 
 namespace gs::fennid {
 
@@ -66,8 +67,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     const GridAxis gx = par.read_axis();
     console.put(fmt::Free().text(" nx,xmn,xsiz").num(gx.n).num(gx.min).num(gx.siz));
+    // A grid of no node along an axis is a map of its header alone; fewer have no meaning.
+    require_at_least("nx =", gx.n, 0);
     const GridAxis gy = par.read_axis();
     console.put(fmt::Free().text(" ny,ymn,ysiz").num(gy.n).num(gy.min).num(gy.siz));
+    require_at_least("ny =", gy.n, 0);
     const std::string outfl = par.read_name_line(NameCut::clean);
     console.put(echo_name(" output file = ", outfl, 40));
     par.close();

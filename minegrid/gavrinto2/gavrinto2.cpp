@@ -15,6 +15,7 @@
 #include "common/grid.h"
 #include "common/largepages.h"
 #include "common/run.h"
+#include "common/sizes.h"
 
 namespace gs::gavrinto2 {
 
@@ -59,17 +60,23 @@ Parameters read_parameters(ParameterFile& par) {
   return p;
 }
 
-// A spacing of 0 or below leaves the node of a coordinate undefined.
-void require_positive_spacings(const GridDef& grid) {
-  const std::pair<const char*, float> spacings[] = {
-      {"xsiz", grid.x.siz}, {"ysiz", grid.y.siz}, {"zsiz", grid.z.siz}};
-  for (const auto& [label, siz] : spacings) {
-    if (!(siz > 0.0f)) {
+// Each axis in turn: a node count below 1 leaves no grid, a spacing of 0 or below leaves the
+// node of a coordinate undefined.
+void require_sound_axes(const GridDef& grid) {
+  struct Axis {
+    const GridAxis& axis;
+    const char* count;
+    const char* spacing;
+  };
+  const Axis axes[] = {{grid.x, "nx =", "xsiz"}, {grid.y, "ny =", "ysiz"}, {grid.z, "nz =", "zsiz"}};
+  for (const Axis& a : axes) {
+    require_at_least(a.count, a.axis.n, 1);
+    if (!(a.axis.siz > 0.0f)) {
       stop_with(fmt::Free()
                     .text("ERROR: the spacing ")
-                    .text(label)
+                    .text(a.spacing)
                     .text(" =")
-                    .num(siz)
+                    .num(a.axis.siz)
                     .text(" is not greater than zero")
                     .str());
     }
@@ -88,15 +95,15 @@ struct Node {
 // once rather than one fault at a time (common/largepages.h).
 using Nodes = PopulatedVector<Node>;
 
-// The node array, sized nx*ny*nz. A grid of no nodes, or of more nodes than a 32-bit count
-// holds, is refused like an allocation that fails.
+// The node array, sized nx*ny*nz (each at least 1). A grid of more nodes than a 32-bit count
+// holds, or whose nodes the machine's memory cannot hold, is refused like an allocation that
+// fails, before anything is allocated.
 Nodes allocate_nodes(const GridDef& grid) {
-  constexpr std::int64_t kMaxNodes = std::numeric_limits<std::int32_t>::max();
-  if (grid.x.n < 1 || grid.y.n < 1 || grid.z.n < 1) stop_with("ERROR: Allocation failed");
-  const std::int64_t nxy = static_cast<std::int64_t>(grid.x.n) * grid.y.n;
-  if (nxy > kMaxNodes || nxy * grid.z.n > kMaxNodes) stop_with("ERROR: Allocation failed");
+  constexpr std::uint64_t kMaxNodes = std::numeric_limits<std::int32_t>::max();
+  const CheckedSize count = grid.node_count();
+  if (!count.at_most(kMaxNodes) || !MemoryPlan().add<Node>(count).fits()) stop_with("ERROR: Allocation failed");
   try {
-    return Nodes(static_cast<std::size_t>(nxy * grid.z.n));
+    return Nodes(static_cast<std::size_t>(count.value()));
   } catch (const std::bad_alloc&) {
     stop_with("ERROR: Allocation failed");
   }
@@ -261,7 +268,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     search.error_text = "ERROR in parameter file!";
     ParameterFile par = open_parameter_file(console, args, search);
     const Parameters p = read_parameters(par);
-    require_positive_spacings(p.grid);
+    require_sound_axes(p.grid);
     Nodes nodes = allocate_nodes(p.grid);
     par.close();
 
