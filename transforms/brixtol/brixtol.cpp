@@ -91,12 +91,19 @@ Parameters read_parameters(Console& console, ParameterFile& par) {
   return p;
 }
 
+[[noreturn]] void refuse_allocation(Console& console) {
+  console.put(fmt::Free().text("Error: Allocation failed due to insufficient memory!").num(1));
+  stop_plain(1);
+}
+
+// The arrays of the run; arrays that the machine's memory cannot hold are refused like an
+// allocation that fails, before any of them is allocated.
 Workspace allocate(Console& console, int nvar, int nclasses, std::size_t rows) {
+  if (!Workspace::plan(nvar, nclasses, rows).fits()) refuse_allocation(console);
   try {
     return Workspace(nvar, nclasses, rows);
   } catch (const std::bad_alloc&) {
-    console.put(fmt::Free().text("Error: Allocation failed due to insufficient memory!").num(1));
-    stop_plain(1);
+    refuse_allocation(console);
   }
 }
 

@@ -177,6 +177,23 @@ double table_score(std::span<const double> values, std::span<const float> scores
   return power_interpolate(values[j - 1], values[j], scores[j - 1], scores[j], x, 1.0);
 }
 
+MemoryPlan Workspace::plan(int nvar, int nclasses, std::size_t rows_counted) {
+  const CheckedSize rows = rows_counted;
+  const CheckedSize entries = CheckedSize(nvar) * rows;
+  MemoryPlan plan;
+  plan.add<float>(entries)                // values
+      .add<double>(entries)               // scores
+      .add<double>(entries)               // table values
+      .add<float>(entries)                // table scores
+      .add<std::uint64_t>(rows * 2)       // keys, twice
+      .add<std::uint32_t>(rows * 2);      // rows, twice
+  if (nvar > 1) {
+    plan.add<std::uint32_t>(rows)                                            // cells
+        .add<std::size_t>(checked_power(nclasses, nvar - 1) + 1);           // cell starts
+  }
+  return plan;
+}
+
 Workspace::Workspace(int nvar_, int nclasses_, std::size_t rows_counted)
     : nvar(nvar_), nclasses(nclasses_), n(rows_counted), stride(rows_counted) {
   const auto nv = static_cast<std::size_t>(nvar);

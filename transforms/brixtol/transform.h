@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/largepages.h"
+#include "common/sizes.h"
 
 namespace gs::brixtol {
 
@@ -86,6 +87,8 @@ struct Workspace {
   // Total weight of the first variable (each row weighs 1).
   double total_weight = 0.0;
 
+  // The arrays of nvar variables of `rows_counted` rows and K classes.
+  static MemoryPlan plan(int nvar, int nclasses, std::size_t rows_counted);
   // Sizes every array for nvar variables of `rows_counted` rows and K classes (throws
   // std::bad_alloc); n starts at `rows_counted`.
   Workspace(int nvar_, int nclasses_, std::size_t rows_counted);
