@@ -37,10 +37,13 @@
 #include "transforms/brixtol/brixtol.h"
 #include "transforms/qevra/qevra.h"
 #include "transforms/tralvine/tralvine.h"
+#include "tests/folder_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using gs::testing::folder_files;
+using gs::testing::tail_of;
 
 // The file names of one run. A program's setup gives its own; a row changes some of them.
 struct Names {
@@ -357,28 +360,6 @@ const std::vector<Row>& rows() {
        {}, 0, false, "  Sum of percent 1.0\nStop - Program terminated.", {}},
   };
   return table;
-}
-
-// Every file of the working folder (links as themselves) with its contents (read through links).
-std::map<std::string, std::string> folder_files() {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(".")) {
-    const std::string name = e.path().filename().string();
-    files[name] = e.is_directory() ? std::string("<folder>") : gs::testing::TempFolder::read(name);
-  }
-  return files;
-}
-
-std::string tail_of(const std::string& text, const std::string& expected) {
-  // As many lines as the expected tail holds, without the stream's last line end.
-  const std::size_t lines = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n')) + 1;
-  std::string body = text;
-  if (!body.empty() && body.back() == '\n') body.pop_back();
-  std::size_t start = body.size();
-  for (std::size_t k = 0; k < lines && start != std::string::npos; ++k) {
-    start = start == 0 ? std::string::npos : body.rfind('\n', start - 1);
-  }
-  return start == std::string::npos ? body : body.substr(start + 1);
 }
 
 TEST(FilesRule, EveryProgramEveryKindOfClash) {
