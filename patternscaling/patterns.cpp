@@ -40,18 +40,18 @@ int sort_pattern_keys(FrontEnd& front) {
   return nuniq;
 }
 
-Patterns allocate_distinct_patterns(const ScalingParameters& p, int nuniq) {
+Patterns allocate_distinct_patterns(FrontEnd& front, int nuniq) {
   Patterns patterns;
-  patterns.ncat = p.ncat;
-  patterns.npat = p.npat;
+  patterns.ncat = front.p.ncat;
+  patterns.npat = front.p.npat;
   patterns.nuniq = nuniq;
-  patterns.uniq = allocate<int>(nuniq, AllocationGroup::distinct_indexes);
-  patterns.count = allocate<int>(nuniq, AllocationGroup::pattern_frequencies);
+  patterns.uniq = allocate<int>(front.arrays, nuniq, AllocationGroup::distinct_indexes);
+  patterns.count = allocate<int>(front.arrays, nuniq, AllocationGroup::pattern_frequencies);
   return patterns;
 }
 
-void allocate_class_counts(Patterns& patterns) {
-  patterns.n1p = allocate<int>(static_cast<std::int64_t>(patterns.nuniq) * patterns.ncat, AllocationGroup::class_counts);
+void allocate_class_counts(Patterns& patterns, MemoryPlan& arrays) {
+  patterns.n1p = allocate<int>(arrays, CheckedSize(patterns.nuniq) * patterns.ncat, AllocationGroup::class_counts);
 }
 
 void gather_distinct_patterns(FrontEnd& front, Patterns& patterns) {

@@ -38,11 +38,12 @@ void index_patterns(FrontEnd& front, const TemplateArithmetic& arithmetic);
 // Sorts the keys ascending; returns the number of distinct indexes among them.
 int sort_pattern_keys(FrontEnd& front);
 
-// The distinct indexes (group 8) and their position counts (group 9), empty as yet.
-Patterns allocate_distinct_patterns(const ScalingParameters& p, int nuniq);
+// The distinct indexes (group 8) and their position counts (group 9), empty as yet, added to
+// the arrays of the run.
+Patterns allocate_distinct_patterns(FrontEnd& front, int nuniq);
 
-// The one-point counts (group 10), zero.
-void allocate_class_counts(Patterns& patterns);
+// The one-point counts (group 10), zero, added to the arrays of the run.
+void allocate_class_counts(Patterns& patterns, MemoryPlan& arrays);
 
 // The run-length pass over the sorted keys: the distinct indexes and their position counts.
 // The index grid and the keys are released afterwards.

@@ -16,17 +16,13 @@ constexpr int kEchoWidth = 40;  // file names are echoed by their first 40 chara
 }
 
 // The node counts of the grid, which must have a node along each axis and at most
-// 2147483647 nodes.
+// 2147483647 nodes (a product checked at every step: three valid counts can leave 64 bits).
 void form_grid_sizes(ScalingParameters& p) {
   if (p.nx < 1 || p.ny < 1 || p.nz < 1) refuse_grid(p, " needs at least one node along each axis");
+  const CheckedSize nodes = CheckedSize(p.nx) * p.ny * p.nz;
+  if (!nodes.at_most(kMaxPatternIndex)) refuse_grid(p, " has more than 2147483647 nodes");
   p.nxy = static_cast<std::int64_t>(p.nx) * p.ny;
-  p.nxyz = p.nxy * p.nz;
-  if (p.nxyz > kMaxPatternIndex) refuse_grid(p, " has more than 2147483647 nodes");
-}
-
-// A count that must be at least 1, refused after its echo.
-void refuse_below_one(const char* what, int value) {
-  if (value < 1) stop_with(fmt::Free().text("ERROR: ").text(what).num(value).text(" is below 1").str());
+  p.nxyz = static_cast<std::int64_t>(nodes.value());
 }
 
 // One grid line "n, min, siz" with its echo.
@@ -90,7 +86,7 @@ void read_image_line(Console& console, ParameterFile& par, ScalingParameters& p)
 void read_column(Console& console, ParameterFile& par, ScalingParameters& p) {
   par.read(p.icol);
   console.put(fmt::Free().text(" column for variable = ").num(p.icol));
-  refuse_below_one("column for variable", p.icol);
+  require_at_least("column for variable", p.icol, 1);
 }
 
 void read_vector_count(Console& console, ParameterFile& par, ScalingParameters& p) {
@@ -108,7 +104,7 @@ void read_grid(Console& console, ParameterFile& par, ScalingParameters& p) {
 void read_class_count(Console& console, ParameterFile& par, ScalingParameters& p) {
   par.read(p.ncat);
   console.put(fmt::Free().text(" number of classes = ").num(p.ncat));
-  refuse_below_one("number of classes", p.ncat);
+  require_at_least("number of classes", p.ncat, 1);
 }
 
 void read_class_codes(Console& console, ParameterFile& par, ScalingParameters& p) {
@@ -133,10 +129,10 @@ void read_iterations(Console& console, ParameterFile& par, ScalingParameters& p)
 
 void allocate_class_arrays(FrontEnd& front) {
   const int ncat = front.p.ncat;
-  front.p.codes = allocate<int>(ncat, AllocationGroup::class_codes);
-  front.p.targets = allocate<double>(ncat, AllocationGroup::target_proportions);
-  front.proportions = allocate<double>(ncat, AllocationGroup::proportions_and_model);
-  front.previous = allocate<double>(ncat, AllocationGroup::proportions_and_model);
+  front.p.codes = allocate<int>(front.arrays, ncat, AllocationGroup::class_codes);
+  front.p.targets = allocate<double>(front.arrays, ncat, AllocationGroup::target_proportions);
+  front.proportions = allocate<double>(front.arrays, ncat, AllocationGroup::proportions_and_model);
+  front.previous = allocate<double>(front.arrays, ncat, AllocationGroup::proportions_and_model);
 }
 
 void build_lookup_and_grids(FrontEnd& front) {
@@ -157,10 +153,10 @@ void build_lookup_and_grids(FrontEnd& front) {
                   .text(" span more than 2147483647 values")
                   .str());
   }
-  lookup.entry = allocate<int>(range, AllocationGroup::code_lookup);
-  front.image = allocate<int>(p.nxyz, AllocationGroup::training_image);
-  front.index_grid = allocate<int>(p.npat, AllocationGroup::index_grid);
-  front.keys = allocate<double>(p.npat, AllocationGroup::sort_keys);
+  lookup.entry = allocate<int>(front.arrays, range, AllocationGroup::code_lookup);
+  front.image = allocate<int>(front.arrays, p.nxyz, AllocationGroup::training_image);
+  front.index_grid = allocate<int>(front.arrays, p.npat, AllocationGroup::index_grid);
+  front.keys = allocate<double>(front.arrays, p.npat, AllocationGroup::sort_keys);
   for (int i = 1; i <= p.ncat; ++i) {
     lookup.entry[static_cast<std::size_t>(p.codes[static_cast<std::size_t>(i - 1)] - lookup.mincode)] = i;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/run.h"
+#include "common/sizes.h"
 
 namespace gs::patternscaling {
 
@@ -36,12 +37,18 @@ enum class AllocationGroup : int {
   class_counts = 10,          // one-point counts per distinct pattern and a program's tallies
 };
 
+// An array of `count` elements for one of the groups, added to `arrays`, the arrays of the run
+// so far. When they would no longer fit in the machine's memory together, the run stops with
+// the group's text before the array is allocated; so it does when the memory cannot be had.
 template <class T>
-std::vector<T> allocate(std::int64_t count, AllocationGroup group) {
-  try {
-    return std::vector<T>(static_cast<std::size_t>(count < 0 ? 0 : count));
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
+std::vector<T> allocate(MemoryPlan& arrays, CheckedSize count, AllocationGroup group) {
+  arrays.add<T>(count);
+  if (arrays.fits()) {
+    try {
+      return std::vector<T>(static_cast<std::size_t>(count.value()));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
   }
   stop_with(" Allocation failed " + std::to_string(static_cast<int>(group)));
 }
@@ -99,6 +106,7 @@ struct FrontEnd {
   std::vector<double> previous;     // the previous proportions of an iteration
   std::vector<int> index_grid;      // pattern index of each template position
   std::vector<double> keys;         // the indexes as sort keys
+  MemoryPlan arrays;                // every array of the allocation groups so far
 };
 
 // The twelve lines every pattern-scaling parameter file begins with, under the shared title.

@@ -56,28 +56,18 @@ void form_real_sizes(ScalingParameters& p) {
   // nmp cannot exceed the node count of the grid; only the rounding of a product near 2^31
   // could take it there, so the conversion is bounded.
   p.digits = static_cast<int>(std::min(static_cast<double>(p.nmp_real), static_cast<double>(p.nxyz)));
-  p.npat = static_cast<std::int64_t>(p.npx) * p.npy * p.npz;
+  p.npat = static_cast<std::int64_t>((CheckedSize(p.npx) * p.npy * p.npz).value());
 }
 
 // The template sizes of a whole template.
 void form_whole_sizes(ScalingParameters& p) {
-  p.nmp = static_cast<int>(static_cast<std::int64_t>(p.mx) * p.my * p.mz);
+  // The template lies inside the grid of at most 2147483647 nodes: these products are within it.
+  p.nmp = static_cast<int>((CheckedSize(p.mx) * p.my * p.mz).value());
   p.npx = p.nx - p.mx + 1;
   p.npy = p.ny - p.my + 1;
   p.npz = p.nz - p.mz + 1;
   p.digits = p.nmp;
-  p.npat = static_cast<std::int64_t>(p.npx) * p.npy * p.npz;
-}
-
-// ncat^nodes, or -1 when it exceeds the 32-bit index range.
-std::int64_t index_count(int ncat, std::int64_t nodes) {
-  std::int64_t n = 1;
-  for (std::int64_t k = 0; k < nodes; ++k) {
-    n *= ncat;
-    if (n > kMaxPatternIndex) return -1;
-    if (n == 1) break;  // one class: every power is 1
-  }
-  return n;
+  p.npat = static_cast<std::int64_t>((CheckedSize(p.npx) * p.npy * p.npz).value());
 }
 
 // Stores index_of(first node) for every template position, x fastest.
@@ -189,7 +179,7 @@ class WholeTemplate final : public TemplateArithmetic {
   }
 
   void check_index_range(const ScalingParameters& p) const override {
-    if (index_count(p.ncat, p.nmp) < 0) refuse_index_range(p.ncat, p.nmp);
+    if (!checked_power(p.ncat, p.nmp).at_most(kMaxPatternIndex)) refuse_index_range(p.ncat, p.nmp);
   }
 
   void index_positions(const ScalingParameters& p, const std::vector<std::int64_t>& offsets, const int* image,

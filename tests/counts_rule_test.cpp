@@ -28,6 +28,8 @@
 #include "minegrid/gavrinto2/gavrinto2.h"
 #include "mpstats/lorikavet/lorikavet.h"
 #include "mpstats/tavimoranthel/tavimoranthel.h"
+#include "patternscaling/quorvendale-tumbrex/tumbrex.h"
+#include "patternscaling/quorvendale/quorvendale.h"
 #include "runlength/runs/runs.h"
 #include "runlength/runs/runs5.h"
 #include "tests/folder_check.h"
@@ -61,9 +63,20 @@ const std::map<std::string, Program>& programs() {
     p.run = run;
     return p;
   };
+  // A 2 x 2 training image of two classes and a one-node template; quorvendale reads a
+  // variogram after the shared lines.
+  const Program scaling{nullptr,
+                        false,
+                        {"ti.dat", "1", "1", "2 0.5 1.0", "2 0.5 1.0", "1 0.5 1.0", "1 1 1", "2", "1 2", "0.5 0.5",
+                         "scaled.out", "1"},
+                        {{"ti.dat", "TI\n1\ncode\n1\n2\n1\n2\n"}}};
+  Program multigaussian = with_run(scaling, gs::quorvendale::run);
+  multigaussian.lines.insert(multigaussian.lines.end(), {"1 0.1", "1 0.9 0.0 0.0 0.0", "10.0 10.0 10.0"});
   static const std::map<std::string, Program> all{
       {"runs", with_run(runs, gs::runs::run)},
       {"runs5", with_run(runs, gs::runs5::run)},
+      {"quorvendale-tumbrex", with_run(scaling, gs::quorvendale_tumbrex::run)},
+      {"quorvendale", multigaussian},
       {"tavimoranthel",
        {gs::tavimoranthel::run,
         false,
@@ -119,6 +132,7 @@ const char* const kStop = "Stop - Program terminated.";
 const std::vector<Row>& rows() {
   const std::vector<std::string> runs{"runs", "runs5"};
   const std::vector<std::string> runs_files{"runs.dbg", "debug.out", "runs.out", "expruns.out"};
+  const std::vector<std::string> scaling{"quorvendale-tumbrex", "quorvendale"};
   static const std::vector<Row> table{
       // runs (both versions): the string needs two nodes; no realization at all still writes
       // every file; arrays that do not fit stop at the allocation, the debugging file written.
@@ -128,6 +142,30 @@ const std::vector<Row>& rows() {
       {runs, "Number of Realizations", 6, "0", 0, kStop, runs_files},
       {runs, "Number of Nodes", 4, "2147483647", 1, "  Allocating memory...\nError in allocation", {"runs.dbg"}},
       {runs, "Number of Nodes", 4, "30000000", 1, "  Allocating memory...\nError in allocation", {"runs.dbg"}},
+
+      // quorvendale-tumbrex and quorvendale: the column, the grid (at most 2147483647 nodes, a
+      // product that can leave 64 bits), the template, the classes; the iterations count only
+      // in quorvendale-tumbrex and the Monte Carlo vectors only in quorvendale, where 0 or less
+      // draws none. Arrays beyond the memory stop at their allocation group.
+      {scaling, "column for variable", 2, "0", 1, " ERROR: column for variable 0 is below 1", {}},
+      {scaling, "nx", 4, "0 0.5 1.0", 1, " ERROR: grid 0 2 1 needs at least one node along each axis", {}},
+      {scaling, "nx, ny, nz", 4, "2097152 0.5 1.0\n2097152 0.5 1.0\n4194304 0.5 1.0", 1,
+       " ERROR: grid 2097152 2097152 4194304 has more than 2147483647 nodes", {}},
+      {scaling, "nx, ny, nz", 4, "65536 0.5 1.0\n32768 0.5 1.0\n1 0.5 1.0", 1,
+       " ERROR: grid 65536 32768 1 has more than 2147483647 nodes", {}},
+      {{"quorvendale-tumbrex"}, "MPS dimension", 7, "0 1 1", 1,
+       " ERROR: MPS dimension 0.0 1.0 1.0 does not fit in the grid 2 2 1", {}},
+      {{"quorvendale"}, "MPS dimension", 7, "0 1 1", 1, " ERROR: MPS dimension 0 1 1 does not fit in the grid 2 2 1",
+       {}},
+      {scaling, "number of classes", 8, "0", 1, " ERROR: number of classes 0 is below 1", {}},
+      {{"quorvendale-tumbrex"}, "iterations", 12, "-1", 1, " ERROR: iterations -1 is below 0", {}},
+      {scaling, "iterations", 12, "0", 0, kStop, {"scaled.out"}},
+      {{"quorvendale"}, "iterations", 12, "-1", 0, kStop, {"scaled.out"}},
+      {scaling, "realizations for numerical integration", 3, "-1", 0, kStop, {"scaled.out"}},
+      {scaling, "number of classes", 8, "2147483647", 1, " Allocation failed 1", {}},
+      {scaling, "nx, ny", 4, "30000 0.5 1.0\n30000 0.5 1.0", 1, " Allocation failed 5", {}},
+      {{"quorvendale"}, "grid, template and classes", 4,
+       "200 0.5 1.0\n200 0.5 1.0\n1 0.5 1.0\n200 200 1\n1", 1, " Allocation failed 3", {}},
 
       // tavimoranthel: the grid's node counts, the number of thresholds (0 allowed, at most 20).
       {{"tavimoranthel"}, "nx", 3, "0 0.5 1.0", 1, " ERROR: nx = 0 is below 1", {}},

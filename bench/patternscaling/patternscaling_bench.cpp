@@ -65,8 +65,8 @@ Patterns random_image_patterns(const TemplateArithmetic& arithmetic, int n, int 
   f.keys.resize(static_cast<std::size_t>(p.npat));
   namespace ps = gs::patternscaling;
   ps::index_patterns(f, arithmetic);
-  Patterns patterns = ps::allocate_distinct_patterns(p, ps::sort_pattern_keys(f));
-  ps::allocate_class_counts(patterns);
+  Patterns patterns = ps::allocate_distinct_patterns(f, ps::sort_pattern_keys(f));
+  ps::allocate_class_counts(patterns, f.arrays);
   ps::gather_distinct_patterns(f, patterns);
   ps::count_pattern_classes(p, patterns, arithmetic);
   return patterns;
@@ -155,7 +155,8 @@ BENCHMARK(BM_TumbrexIterationOnePowerEach)->Arg(50)->Unit(benchmark::kMillisecon
 void BM_QuorvendaleMonteCarlo(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Patterns p = random_image_patterns(kWhole, n, 3, 3, 5);
-  gs::quorvendale::Model model = gs::quorvendale::allocate_model(9, 3);
+  gs::MemoryPlan arrays;
+  gs::quorvendale::Model model = gs::quorvendale::allocate_model(9, 3, arrays);
   gs::patternscaling::ScalingParameters geometry;
   geometry.mx = geometry.my = 3;
   geometry.mz = 1;

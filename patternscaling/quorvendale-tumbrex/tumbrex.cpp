@@ -57,6 +57,7 @@ FrontEnd read_parameters(Console& console, ParameterFile& par) {
   refuse_negative_targets(p);
   read_output_line(console, par, p);      // line 11
   read_iterations(console, par, p);       // line 12
+  require_at_least("iterations", p.niter, 0);
   return front;
 }
 
@@ -76,9 +77,9 @@ ScalingPatterns find_patterns(Console& console, FrontEnd& front) {
   index_patterns(front, kTemplate);
   console.put(fmt::Free().text(" 3 ... sorting"));
   ScalingPatterns found;
-  found.patterns = allocate_distinct_patterns(front.p, sort_pattern_keys(front));
-  found.freq = allocate<double>(found.patterns.nuniq, AllocationGroup::pattern_frequencies);
-  allocate_class_counts(found.patterns);
+  found.patterns = allocate_distinct_patterns(front, sort_pattern_keys(front));
+  found.freq = allocate<double>(front.arrays, found.patterns.nuniq, AllocationGroup::pattern_frequencies);
+  allocate_class_counts(found.patterns, front.arrays);
   console.put(fmt::Free().text(" 4 ... calculating MP frequencies"));
   gather_distinct_patterns(front, found.patterns);
   console.put(fmt::Free().text(" 5 ... calculating 1P frequencies"));

@@ -155,22 +155,23 @@ RotationTable rotation_table(Console& console, const Variogram& variogram) {
   return table;
 }
 
-Model allocate_model(int nmp, int ncat) {
+Model allocate_model(int nmp, int ncat, MemoryPlan& arrays) {
   Model model;
   model.nmp = nmp;
   model.ncat = ncat;
-  const std::int64_t cells = static_cast<std::int64_t>(nmp) * nmp;
-  model.ti_thresholds = allocate<float>(ncat - 1, AllocationGroup::proportions_and_model);
-  model.target_thresholds = allocate<float>(ncat - 1, AllocationGroup::proportions_and_model);
-  model.x = allocate<float>(nmp, AllocationGroup::proportions_and_model);
-  model.y = allocate<float>(nmp, AllocationGroup::proportions_and_model);
-  model.z = allocate<float>(nmp, AllocationGroup::proportions_and_model);
-  model.deviates = allocate<float>(nmp, AllocationGroup::proportions_and_model);
-  model.correlated = allocate<float>(nmp, AllocationGroup::proportions_and_model);
-  model.cov = allocate<double>(cells, AllocationGroup::proportions_and_model);
-  model.work = allocate<double>(cells, AllocationGroup::proportions_and_model);
+  const CheckedSize cells = CheckedSize(nmp) * nmp;
+  constexpr AllocationGroup group = AllocationGroup::proportions_and_model;
+  model.ti_thresholds = allocate<float>(arrays, ncat - 1, group);
+  model.target_thresholds = allocate<float>(arrays, ncat - 1, group);
+  model.x = allocate<float>(arrays, nmp, group);
+  model.y = allocate<float>(arrays, nmp, group);
+  model.z = allocate<float>(arrays, nmp, group);
+  model.deviates = allocate<float>(arrays, nmp, group);
+  model.correlated = allocate<float>(arrays, nmp, group);
+  model.cov = allocate<double>(arrays, cells, group);
+  model.work = allocate<double>(arrays, cells, group);
   // The factor starts as zeros: a column whose pivot fails stays 0.
-  model.factor = allocate<double>(cells, AllocationGroup::proportions_and_model);
+  model.factor = allocate<double>(arrays, cells, group);
   return model;
 }
 

@@ -50,8 +50,9 @@ struct Model {
   }
 };
 
-// Allocates the model arrays; a failure stops the run with " Allocation failed 3".
-Model allocate_model(int nmp, int ncat);
+// Allocates the model arrays, added to the arrays of the run; arrays beyond the memory, or a
+// failure, stop the run with " Allocation failed 3".
+Model allocate_model(int nmp, int ncat, MemoryPlan& arrays);
 
 // Template offsets (x fastest), covariance matrix, Cholesky factor and thresholds, with their
 // console lines.

@@ -58,7 +58,7 @@ FrontEnd read_parameters(Console& console, ParameterFile& par, Model& model) {
   read_class_count(console, par, p);      // line 8
   kTemplate.check_index_range(p);
   allocate_class_arrays(front);
-  model = allocate_model(p.nmp, p.ncat);  // with the class proportions
+  model = allocate_model(p.nmp, p.ncat, front.arrays);  // with the class proportions
   read_class_codes(console, par, p);      // line 9
   build_lookup_and_grids(front);
   write_code_lookup(console, front);
@@ -86,13 +86,13 @@ MonteCarloPatterns find_patterns(Console& console, FrontEnd& front) {
   console.put(fmt::Free().text(" 4 ... sorting indexes"));
   console.put(fmt::Free().text(" 3 ... sorting"));
   MonteCarloPatterns found;
-  found.patterns = allocate_distinct_patterns(front.p, sort_pattern_keys(front));
+  found.patterns = allocate_distinct_patterns(front, sort_pattern_keys(front));
   const int nuniq = found.patterns.nuniq;
-  found.scaled = allocate<double>(nuniq, AllocationGroup::pattern_frequencies);
-  allocate_class_counts(found.patterns);
-  found.cnt_target = allocate<int>(nuniq, AllocationGroup::class_counts);
-  found.cnt_ti = allocate<int>(nuniq, AllocationGroup::class_counts);
-  found.ratio = allocate<float>(nuniq, AllocationGroup::class_counts);
+  found.scaled = allocate<double>(front.arrays, nuniq, AllocationGroup::pattern_frequencies);
+  allocate_class_counts(found.patterns, front.arrays);
+  found.cnt_target = allocate<int>(front.arrays, nuniq, AllocationGroup::class_counts);
+  found.cnt_ti = allocate<int>(front.arrays, nuniq, AllocationGroup::class_counts);
+  found.ratio = allocate<float>(front.arrays, nuniq, AllocationGroup::class_counts);
   console.put(fmt::Free().text(" 5 ... calculating MP frequencies"));
   gather_distinct_patterns(front, found.patterns);
   console.put(fmt::Free().text(" 6 ... calculating 1P frequencies"));

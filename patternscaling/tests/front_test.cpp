@@ -171,8 +171,8 @@ FrontEnd image_front(int nx, int ny, int nz, int mx, int my, int mz, int ncat,
 Patterns patterns_of(const TemplateArithmetic& arithmetic, FrontEnd& f) {
   namespace ps = gs::patternscaling;
   ps::index_patterns(f, arithmetic);
-  Patterns patterns = ps::allocate_distinct_patterns(f.p, ps::sort_pattern_keys(f));
-  ps::allocate_class_counts(patterns);
+  Patterns patterns = ps::allocate_distinct_patterns(f, ps::sort_pattern_keys(f));
+  ps::allocate_class_counts(patterns, f.arrays);
   ps::gather_distinct_patterns(f, patterns);
   ps::count_pattern_classes(f.p, patterns, arithmetic);
   return patterns;
@@ -306,7 +306,8 @@ TEST(ScalingFrontAllocation, EachGroupStopsWithItsNumber) {
   const std::int64_t too_many = std::int64_t{1} << 62;
   for (const auto& c : cases) {
     try {
-      gs::patternscaling::allocate<double>(too_many, c.group);
+      gs::MemoryPlan arrays;
+      gs::patternscaling::allocate<double>(arrays, too_many, c.group);
       ADD_FAILURE() << c.text;
     } catch (const gs::ProgramStop& stop) {
       EXPECT_EQ(stop.message, c.text);

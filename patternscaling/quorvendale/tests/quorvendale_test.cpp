@@ -17,8 +17,14 @@ using gs::quorvendale::Model;
 
 using Capture = gs::testing::ConsoleCapture;
 
+// The model arrays of a run that allocates nothing else.
+Model new_model(int nmp, int ncat) {
+  gs::MemoryPlan arrays;
+  return gs::quorvendale::allocate_model(nmp, ncat, arrays);
+}
+
 Model model_with_cov(int n, const std::vector<double>& rows) {
-  Model m = gs::quorvendale::allocate_model(n, 2);
+  Model m = new_model(n, 2);
   m.cov = rows;
   return m;
 }
@@ -49,7 +55,7 @@ TEST(QuorvendaleCovariance, NuggetOnlyFillsEveryEntryWithC0) {
   p.my = 3;
   p.mz = 1;
   p.xsiz = p.ysiz = p.zsiz = 1.0f;
-  Model m = gs::quorvendale::allocate_model(9, 2);
+  Model m = new_model(9, 2);
   gs::quorvendale::Variogram v;
   v.c0 = 1.0f;
   Capture c;
@@ -68,7 +74,7 @@ TEST(QuorvendaleCovariance, SphericalStructureAlongX) {
   p.mx = 3;
   p.my = p.mz = 1;
   p.xsiz = 1.0f;
-  Model m = gs::quorvendale::allocate_model(3, 2);
+  Model m = new_model(3, 2);
   gs::quorvendale::Variogram v;
   v.nst = 1;
   v.c0 = 0.2f;
@@ -86,7 +92,7 @@ TEST(QuorvendaleCovariance, SphericalStructureAlongX) {
 }
 
 TEST(QuorvendaleThresholds, AbsentClassGivesMinusTenToTheTen) {
-  Model m = gs::quorvendale::allocate_model(1, 3);
+  Model m = new_model(1, 3);
   Capture c;
   gs::quorvendale::gaussian_thresholds(c.console, m, {0.0, 0.5, 0.5}, {0.2, 0.3, 0.5});
   EXPECT_EQ(m.ti_thresholds[0], -1.0e10f);
@@ -98,7 +104,7 @@ TEST(QuorvendaleThresholds, AbsentClassGivesMinusTenToTheTen) {
 }
 
 TEST(QuorvendaleThresholds, OneClassHasNone) {
-  Model m = gs::quorvendale::allocate_model(1, 1);
+  Model m = new_model(1, 1);
   Capture c;
   gs::quorvendale::gaussian_thresholds(c.console, m, {1.0}, {1.0});
   EXPECT_EQ(c.text(), "  74 ... Calculate thresholds to match proportions\n thresholds TI, target\n");
@@ -115,7 +121,7 @@ Patterns listed(int ncat, std::vector<int> uniq) {
 TEST(QuorvendaleSimulation, ValueEqualToAThresholdGoesToTheNextClass) {
   // One node whose correlated value is always 0 (a zero factor): 0 is not below the
   // training-image threshold 0, so every vector is class 2; it is below the target threshold.
-  Model m = gs::quorvendale::allocate_model(1, 2);
+  Model m = new_model(1, 2);
   m.ti_thresholds[0] = 0.0f;
   m.target_thresholds[0] = 1.0e-30f;
   const Patterns p = listed(2, {1, 2});
@@ -143,7 +149,7 @@ TEST(QuorvendaleSimulation, LookupFindsEachIndexAmongAnySubset) {
   for (int k = 2; k <= 27; k += 3) some.push_back(k);
 
   auto count = [&](const std::vector<int>& uniq, std::vector<int>& ti, std::vector<int>& target) {
-    Model m = gs::quorvendale::allocate_model(3, 3);
+    Model m = new_model(3, 3);
     setup(m);
     gs::AcornState acorn;
     gs::acorn_seed(acorn, gs::quorvendale::kSeed, gs::quorvendale::kWarmUp);
