@@ -38,33 +38,37 @@ void CircularString::initialize(RunState& st, int kb) {
     st.curb[l] = 0;
   }
   st.curb[1] = 1;
+  st.renewed = true;
 }
 
-void CircularString::shapes(const RunState& st, std::vector<NodeShape>& out) const {
+NodeShape CircularString::shape(const RunState& st, int i) const {
   const int n = st.n;
-  for (int i = 1; i <= n; ++i) {
-    const int k = st.ind[i];
-    if (k < 0) continue;
-    const int lena = st.runs.a(k);
-    const int p = st.pos[i];
-    if (lena == 1) {
-      // Merges the class-B runs on both sides.
-      const int bl = st.runs.b(-st.ind[left_of(i, n)]);
-      const int br = st.runs.b(-st.ind[right_of(i, n)]);
-      out.push_back({i, 0, 0, bl + br + 1, std::min(bl, br)});
-    } else if (p == lena) {
-      // Becomes the first node of the class-B run on its right.
-      const int br = st.runs.b(-st.ind[right_of(i, n)]);
-      out.push_back({i, lena, 0, br + 1, 0});
-    } else if (p == 1) {
-      // Becomes the last node of the class-B run on its left.
-      const int bl = st.runs.b(-st.ind[left_of(i, n)]);
-      out.push_back({i, lena, 0, bl + 1, 0});
-    } else {
-      // Splits its run around a new class-B run of one node.
-      out.push_back({i, lena, std::min(p - 1, lena - p), 0, 0});
-    }
+  const int lena = st.runs.a(st.ind[i]);
+  const int p = st.pos[i];
+  if (lena == 1) {
+    // Merges the class-B runs on both sides.
+    const int bl = st.runs.b(-st.ind[left_of(i, n)]);
+    const int br = st.runs.b(-st.ind[right_of(i, n)]);
+    return {i, 0, 0, bl + br + 1, std::min(bl, br)};
   }
+  if (p == lena) {
+    // Becomes the first node of the class-B run on its right.
+    const int br = st.runs.b(-st.ind[right_of(i, n)]);
+    return {i, lena, 0, br + 1, 0};
+  }
+  if (p == 1) {
+    // Becomes the last node of the class-B run on its left.
+    const int bl = st.runs.b(-st.ind[left_of(i, n)]);
+    return {i, lena, 0, bl + 1, 0};
+  }
+  // Splits its run around a new class-B run of one node.
+  return {i, lena, std::min(p - 1, lena - p), 0, 0};
+}
+
+int CircularString::step(int i, int steps, int nnodes) const {
+  long long j = (static_cast<long long>(i) - 1 + steps) % nnodes;
+  if (j < 0) j += nnodes;
+  return static_cast<int>(j) + 1;
 }
 
 void CircularString::update(RunState& st, int n) const {

@@ -11,7 +11,8 @@ class CircularString : public Geometry {
   // The start of a realization: node kb (1..nnodes) the only class-B node, the class-A run from
   // the node after it round to the node before it.
   static void initialize(RunState& st, int kb);
-  void shapes(const RunState& st, std::vector<NodeShape>& out) const override;
+  NodeShape shape(const RunState& st, int i) const override;
+  int step(int i, int steps, int nnodes) const override;
   void update(RunState& st, int n) const override;
 };
 

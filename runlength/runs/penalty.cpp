@@ -36,45 +36,4 @@ std::int64_t largest_difference(const RunState& st) {
   return largest + st.n;
 }
 
-namespace {
-
-// Products of a few nodes at a time: each node's product stays in its own sequential order, and
-// the independent products keep the multiplier busy.
-constexpr std::size_t kBatch = 4;
-
-}  // namespace
-
-void score(RunState& st, const std::vector<NodeShape>& shapes, int top, const PenaltyTable& penalty) {
-  // The differences that a switch leaves unchanged at a length, taken once a pass.
-  std::vector<std::int64_t> above(static_cast<std::size_t>(std::max(top, 1)) + 1, 0);
-  std::vector<std::int64_t> below(above.size(), 0);
-  for (int l = 2; l <= top; ++l) {
-    above[l] = static_cast<std::int64_t>(st.cura[l]) - st.reqa[l];
-    below[l] = static_cast<std::int64_t>(st.reqb[l]) - st.curb[l];
-  }
-  const std::size_t count = shapes.size();
-  std::size_t first = 0;
-  for (; first + kBatch <= count; first += kBatch) {
-    const NodeShape* s = &shapes[first];
-    double prod[kBatch];
-    for (std::size_t j = 0; j < kBatch; ++j) prod[j] = 1.0;
-    for (int l = 2; l <= top; ++l) {
-      for (std::size_t j = 0; j < kBatch; ++j) {
-        prod[j] = prod[j] * penalty(above[l] - tent(l, s[j].len_a, s[j].s_a));
-        prod[j] = prod[j] * penalty(below[l] - tent(l, s[j].len_b, s[j].s_b));
-      }
-    }
-    for (std::size_t j = 0; j < kBatch; ++j) st.prob[s[j].node] = prod[j];
-  }
-  for (; first < count; ++first) {
-    const NodeShape& s = shapes[first];
-    double prod = 1.0;
-    for (int l = 2; l <= top; ++l) {
-      prod = prod * penalty(above[l] - tent(l, s.len_a, s.s_a));
-      prod = prod * penalty(below[l] - tent(l, s.len_b, s.s_b));
-    }
-    st.prob[s.node] = prod;
-  }
-}
-
 }  // namespace gs::runs

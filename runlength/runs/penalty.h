@@ -1,5 +1,5 @@
-// Switching probabilities: the penalty of a count difference and the product of penalties that
-// scores a node by what its switch would do to the cumulative run counts of both classes.
+// Switching probabilities: the penalty of a count difference, and what a node's switch would do to
+// the cumulative run counts of both classes (the products of penalties are formed in scores.h).
 #pragma once
 
 #include <cstdint>
@@ -42,10 +42,5 @@ struct NodeShape {
 
 // The largest difference that the counts of `nnodes` nodes can show against these targets.
 std::int64_t largest_difference(const RunState& st);
-
-// PROB of every node in `shapes`: the product, for l = 2..top in increasing order, of the penalty
-// of CURA'(l) - REQA(l) and then of REQB(l) - CURB'(l), the counts that the switch would leave.
-// Nodes not listed keep their PROB.
-void score(RunState& st, const std::vector<NodeShape>& shapes, int top, const PenaltyTable& penalty);
 
 }  // namespace gs::runs

@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/runfiles.h"
 #include "runlength/runs/histogram.h"
+#include "runlength/runs/scores.h"
 
 namespace gs::runs {
 
@@ -79,7 +80,7 @@ void write_block(TextOutput& out, std::string_view label, const int* values, std
 
 Simulation::Simulation(Console& c, Parameters params, AcornState generator, VersionSettings v,
                        TextOutput debugging, TextOutput debug_file, TextOutput output_file,
-                       TextOutput expruns_file, RunState state, int rows)
+                       TextOutput expruns_file, RunState state, int rows, std::unique_ptr<Scoring> scores)
     : console(c),
       p(std::move(params)),
       rng(generator),
@@ -91,7 +92,8 @@ Simulation::Simulation(Console& c, Parameters params, AcornState generator, Vers
       maxl(rows),
       report_count(nearest_int(static_cast<double>(p.nnodes) * static_cast<double>(p.thr))),
       st(std::move(state)),
-      penalty(p.ww, p.aa, largest_difference(st)) {}
+      penalty(p.ww, p.aa, largest_difference(st)),
+      scoring(std::move(scores)) {}
 
 Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSettings& v) {
   // Nothing is created when an output would replace an input or another output of the run.
@@ -105,6 +107,8 @@ Simulation prepare(Console& console, const Parameters& p, const AcornState& rng,
   dbg.line(allocating.str());
   RunState st;
   st.allocate(p.nnodes, v.run_rows(p.nnodes));
+  std::unique_ptr<Scoring> scores;
+  RunState::allocating([&] { scores = std::make_unique<SharedScores>(p.nnodes, 2 * h.maxl); });
 
   const fmt::Free reading = fmt::Free().text(" Reading required histogram...");
   console.put(reading);
@@ -120,7 +124,7 @@ Simulation prepare(Console& console, const Parameters& p, const AcornState& rng,
   write_rows(expruns, st.reqa, st.reqb, 2 * h.maxl);
 
   return Simulation(console, p, rng, v, std::move(dbg), std::move(debug_out), std::move(output),
-                    std::move(expruns), std::move(st), h.maxl);
+                    std::move(expruns), std::move(st), h.maxl, std::move(scores));
 }
 
 void announce_realization(Simulation& s, int number) {
@@ -148,40 +152,32 @@ void switch_one(Simulation& s, const Geometry& g, bool swapped) {
   RunState& st = s.st;
   const int n = st.n;
   const int top = 2 * s.maxl;
+  Scoring& scoring = *s.scoring;
 
-  s.shapes.clear();
-  g.shapes(st, s.shapes);
-  score(st, s.shapes, top, s.penalty);
+  scoring.score(st, g, s.penalty);
+  if (s.after_scoring) s.after_scoring(st);
   if (s.p.idbg >= 2) {
     write_reals(s.dbg, " Probabilities", &st.prob[1], n, s.version.prob_width, s.version.prob_decimals);
   }
 
-  // The first class-A node of largest score, then the later class-A nodes of exactly that score.
-  st.cand.clear();
-  double best = -1.0;
-  for (const NodeShape& shape : s.shapes) {
-    const double v = st.prob[shape.node];
-    if (v > best) {
-      best = v;
-      st.cand.clear();
-      st.cand.push_back(shape.node);
-    } else if (v == best) {
-      st.cand.push_back(shape.node);
-    }
-  }
-  if (st.cand.empty()) fail_run_time("no node left to switch");
-  if (s.p.idbg >= 2) {
+  // The class-A nodes of the highest score, in node order; the draw picks one of them.
+  const bool listed = s.p.idbg >= 2;
+  const std::size_t count = scoring.candidates(st, listed);
+  if (count == 0) fail_run_time("no node left to switch");
+  if (listed) {
     s.dbg.line(fmt::Free().text(" Nodes with max prob").str());
     s.dbg.line(fmt::Free().nums(st.cand.data(), st.cand.size()).str());
   }
   const double r = acorn_uniform(s.rng);
-  const auto k = static_cast<std::size_t>(static_cast<double>(st.cand.size()) * r);
-  const int node = st.cand[k];
+  const auto k = static_cast<std::size_t>(static_cast<double>(count) * r);
+  const int node = scoring.candidate(st, k);
   if (s.p.idbg >= 1) {
     s.console.put(fmt::Free().text(" Node switched ").num(node));
     s.dbg.line(fmt::Free().text(" Rand, Node switched ").num(static_cast<float>(r)).num(node).str());
   }
 
+  const int run = st.ind[node];
+  const int nruna = st.nruna;
   g.update(st, node);
   st.z[node] = 1;
   if (s.after_switch) s.after_switch(st);
@@ -213,8 +209,8 @@ void switch_one(Simulation& s, const Geometry& g, bool swapped) {
     s.dbg.line(fmt::Free().num(st.nrunb).str());
   }
 
-  for (int i = 1; i <= n; ++i) s.debug_out.line(fmt::Free().num(st.z[i]).num(st.prob[i]).str());
-  std::fill(st.prob.begin(), st.prob.end(), 0.0);
+  scoring.write_scores(s.debug_out, st);
+  scoring.switched(st, g, node, run, nruna);
 }
 
 void end_realization(Simulation& s) {

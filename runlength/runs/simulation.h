@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,15 +18,37 @@
 
 namespace gs::runs {
 
-// The shape of the string: how a class-A node's switch changes the counts, and the update of the
-// state when it happens.
+// The shape of the string: how a class-A node's switch changes the counts, which nodes neighbour
+// which, and the update of the state when a switch happens.
 class Geometry {
  public:
   virtual ~Geometry() = default;
-  // The shapes of all class-A nodes, in node order.
-  virtual void shapes(const RunState& st, std::vector<NodeShape>& out) const = 0;
+  // What the switch of class-A node i would do to the counts.
+  virtual NodeShape shape(const RunState& st, int i) const = 0;
+  // The node `steps` places after node i (before it when `steps` is negative), or 0 when that
+  // lies beyond an end of the string.
+  virtual int step(int i, int steps, int nnodes) const = 0;
   // Switches class-A node n: runs, positions, run numbers and counts (not its indicator).
   virtual void update(RunState& st, int n) const = 0;
+};
+
+// The scores of a switch: PROB of the class-A nodes, the candidates of highest score, and the
+// "debug.out" block that shows them.
+class Scoring {
+ public:
+  virtual ~Scoring() = default;
+  // PROB of every class-A node for the switch to come; every other entry holds 0.
+  virtual void score(RunState& st, const Geometry& g, const PenaltyTable& penalty) = 0;
+  // The number of class-A nodes of the highest score; with `listed` they stand in st.cand in
+  // node order.
+  virtual std::size_t candidates(RunState& st, bool listed) = 0;
+  // The candidate of rank k (from 0) in node order.
+  virtual int candidate(RunState& st, std::size_t k) = 0;
+  // The "debug.out" block after the switch: one line a node with its indicator and PROB.
+  virtual void write_scores(TextOutput& out, RunState& st) = 0;
+  // Node n has switched (update and indicator done): `run` is the number of the class-A run it
+  // left and `nruna` the highest class-A number before the switch.
+  virtual void switched(const RunState& st, const Geometry& g, int n, int run, int nruna) = 0;
 };
 
 // The settings in which the two versions differ: the version number, the first rows of the run
@@ -50,13 +73,14 @@ struct Simulation {
   long long report_count;  // nint(nnodes * thr): class-B nodes at which the counts are shown
   RunState st;           // allocated, with the targets in place
   PenaltyTable penalty;  // tabulated for the differences these targets allow
-  std::vector<NodeShape> shapes;
-  // Called after the update of every switch (tests check the state there).
+  std::unique_ptr<Scoring> scoring;
+  // Called after the scoring and after the update of every switch (tests check the state there).
+  std::function<void(const RunState&)> after_scoring;
   std::function<void(const RunState&)> after_switch;
 
   Simulation(Console& c, Parameters params, AcornState generator, VersionSettings v, TextOutput debugging,
              TextOutput debug_file, TextOutput output_file, TextOutput expruns_file, RunState state,
-             int rows);
+             int rows, std::unique_ptr<Scoring> scores);
 };
 
 // The preparation of a run after the parameters: refuses outputs that would replace an input or

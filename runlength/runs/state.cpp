@@ -36,8 +36,19 @@ MemoryPlan RunState::plan(int nodes, std::int64_t rows) {
   MemoryPlan plan;
   plan.add<int>((CheckedSize(rows) + 1) * 2)  // the two columns of the run table
       .add<int>(entries * 8)                   // reqa, cura, reqb, curb, z, pos, ind, cand
-      .add<double>(entries);                   // prob
+      .add<double>(entries)                    // prob
+      .add<int>(entries * 2);                  // each node's score key and its place among its nodes
   return plan;
+}
+
+void RunState::allocating(const std::function<void()>& allocation) {
+  try {
+    allocation();
+  } catch (const std::bad_alloc&) {
+    stop_with("Error in allocation");
+  } catch (const std::length_error&) {
+    stop_with("Error in allocation");
+  }
 }
 
 void RunState::allocate(int nodes, std::int64_t rows) {
@@ -46,7 +57,7 @@ void RunState::allocate(int nodes, std::int64_t rows) {
   if (!plan(nodes, rows).fits()) stop_with("Error in allocation");
   n = nodes;
   const auto size = static_cast<std::size_t>(nodes) + 1;
-  try {
+  allocating([&] {
     runs.allocate(rows);
     reqa.assign(size, 0);
     cura.assign(size, 0);
@@ -57,11 +68,7 @@ void RunState::allocate(int nodes, std::int64_t rows) {
     pos.assign(size, 0);
     ind.assign(size, 0);
     cand.reserve(size);
-  } catch (const std::bad_alloc&) {
-    stop_with("Error in allocation");
-  } catch (const std::length_error&) {
-    stop_with("Error in allocation");
-  }
+  });
 }
 
 void RunState::swap_orientation() {
@@ -72,6 +79,7 @@ void RunState::swap_orientation() {
   std::swap(reqa, reqb);
   std::swap(cura, curb);
   runs.swap_columns();
+  renewed = true;
   const int a = nruna;
   nruna = -nrunb;
   nrunb = -a;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -53,8 +54,12 @@ struct RunState {
   int nrunb = 0;             // lowest class-B run number given (0 or negative)
   std::vector<double> prob;  // switching probability of each node
   std::vector<int> cand;     // candidates of a node choice
+  // Set by the set-up of a realization and by the orientation swap, which change the class and
+  // the run of every node at once: what a scorer keeps about the nodes must be built afresh.
+  bool renewed = true;
 
-  // The arrays of `nodes` nodes and `rows` rows of the run table.
+  // The arrays of `nodes` nodes and `rows` rows of the run table, with the per-node arrays of
+  // the shared scores (scores.h).
   static MemoryPlan plan(int nodes, std::int64_t rows);
   // Allocates every array for `nodes` nodes and `rows` rows of the run table. Stops the run with
   // "Error in allocation" when the arrays together do not fit in the machine's memory, or when
@@ -64,6 +69,9 @@ struct RunState {
   // The roles of the classes exchanged: indicators flipped, run numbers negated, the current and
   // required counts and the two run-table columns exchanged, and the highest numbers given kept.
   void swap_orientation();
+
+  // Runs `allocation`; memory that cannot be had stops the run with "Error in allocation".
+  static void allocating(const std::function<void()>& allocation);
 };
 
 // The amount by which the counting rule changes the cumulative count at length l when a run of

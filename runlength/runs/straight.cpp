@@ -19,38 +19,40 @@ void StraightString::initialize(RunState& st) {
     st.cura[l] = n - l + 1;
     st.curb[l] = 0;
   }
+  st.renewed = true;
 }
 
-void StraightString::shapes(const RunState& st, std::vector<NodeShape>& out) const {
+NodeShape StraightString::shape(const RunState& st, int i) const {
   const int n = st.n;
-  for (int i = 1; i <= n; ++i) {
-    const int k = st.ind[i];
-    if (k < 0) continue;
-    const int m = st.runs.a(k);
-    const int p = st.pos[i];
-    if (i == 1 || i == n) {
-      if (m == 1) {
-        // Joins the class-B run next to it, at the string's end.
-        const int mb = st.runs.b(-st.ind[i == 1 ? 2 : n - 1]);
-        out.push_back({i, 0, 0, mb + 1, 0});
-      } else {
-        // Leaves its run and becomes a class-B run of one node.
-        out.push_back({i, m, 0, 0, 0});
-      }
-    } else if (m > 1 && (p == 1 || p == m)) {
-      // Leaves its run for the class-B run that it touches.
-      const int mb = st.runs.b(-st.ind[p == 1 ? i - 1 : i + 1]);
-      out.push_back({i, m, 0, mb + 1, 0});
-    } else if (m > 1) {
-      // Splits its run in two.
-      out.push_back({i, m, std::min(p - 1, m - p), 0, 0});
-    } else {
-      // Joins the two class-B runs around it into one.
-      const int bl = st.runs.b(-st.ind[i - 1]);
-      const int br = st.runs.b(-st.ind[i + 1]);
-      out.push_back({i, 0, 0, bl + br + 1, std::min(bl, br)});
+  const int m = st.runs.a(st.ind[i]);
+  const int p = st.pos[i];
+  if (i == 1 || i == n) {
+    if (m == 1) {
+      // Joins the class-B run next to it, at the string's end.
+      const int mb = st.runs.b(-st.ind[i == 1 ? 2 : n - 1]);
+      return {i, 0, 0, mb + 1, 0};
     }
+    // Leaves its run and becomes a class-B run of one node.
+    return {i, m, 0, 0, 0};
   }
+  if (m > 1 && (p == 1 || p == m)) {
+    // Leaves its run for the class-B run that it touches.
+    const int mb = st.runs.b(-st.ind[p == 1 ? i - 1 : i + 1]);
+    return {i, m, 0, mb + 1, 0};
+  }
+  if (m > 1) {
+    // Splits its run in two.
+    return {i, m, std::min(p - 1, m - p), 0, 0};
+  }
+  // Joins the two class-B runs around it into one.
+  const int bl = st.runs.b(-st.ind[i - 1]);
+  const int br = st.runs.b(-st.ind[i + 1]);
+  return {i, 0, 0, bl + br + 1, std::min(bl, br)};
+}
+
+int StraightString::step(int i, int steps, int nnodes) const {
+  const long long j = static_cast<long long>(i) + steps;
+  return j >= 1 && j <= nnodes ? static_cast<int>(j) : 0;
 }
 
 void StraightString::update(RunState& st, int n) const {

@@ -10,7 +10,8 @@ class StraightString : public Geometry {
  public:
   // The start of a realization: one class-A run of all nodes.
   static void initialize(RunState& st);
-  void shapes(const RunState& st, std::vector<NodeShape>& out) const override;
+  NodeShape shape(const RunState& st, int i) const override;
+  int step(int i, int steps, int nnodes) const override;
   void update(RunState& st, int n) const override;
 };
 

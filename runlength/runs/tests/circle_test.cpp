@@ -175,7 +175,9 @@ TEST(CircularString, TrajectoriesAgreeWithFullRecounts) {
     for (int step = 0; step < steps; ++step) {
       if (gen() % 5 == 0) st.swap_orientation();
       std::vector<NodeShape> shapes;
-      circle.shapes(st, shapes);
+      for (int i = 1; i <= n; ++i) {
+        if (st.ind[i] > 0) shapes.push_back(circle.shape(st, i));
+      }
       if (shapes.size() < 2) {
         st.swap_orientation();
         continue;

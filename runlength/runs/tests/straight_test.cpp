@@ -102,7 +102,9 @@ TEST(StraightString, TrajectoriesAgreeWithFullRecounts) {
     for (int step = 0; step < steps; ++step) {
       if (gen() % 5 == 0) st.swap_orientation();
       std::vector<NodeShape> shapes;
-      string.shapes(st, shapes);
+      for (int i = 1; i <= n; ++i) {
+        if (st.ind[i] > 0) shapes.push_back(string.shape(st, i));
+      }
       if (shapes.empty()) {
         st.swap_orientation();
         continue;
