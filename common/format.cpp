@@ -254,7 +254,7 @@ char* i_into(char* field, std::int64_t value, int w) {
   if (w <= 0) return field;
   const bool negative = value < 0;
   const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
   const int len = digit_count(magnitude) + (negative ? 1 : 0);
   if (len > w) {
     std::memset(field, '*', static_cast<std::size_t>(w));

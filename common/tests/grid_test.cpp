@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/testing/xorshift.h"
+
 namespace gs {
 namespace {
 
@@ -199,13 +201,8 @@ TEST(PowerInterpolate, Table) {
 
 // The straight line (power 1) is the real power's value bit for bit.
 TEST(PowerInterpolate, StraightLineIsThePowerOfOne) {
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  auto uniform = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<double>(state >> 11) * 0x1.0p-53;
-  };
+  gs::testing::Xorshift gen(0x2545F4914F6CDD1DULL);
+  auto uniform = [&gen] { return static_cast<double>(gen.next() >> 11) * 0x1.0p-53; };
   for (int k = 0; k < 100000; ++k) {
     const double x0 = uniform() * 10.0 - 5.0;
     const double x1 = x0 + uniform() * std::pow(10.0, uniform() * 8.0 - 6.0);

@@ -81,7 +81,7 @@ TEST(ShortestFloat, SameTextsAsTheLibrary) {
     const float p = std::pow(10.0f, static_cast<float>(e));
     std::uint32_t bits;
     std::memcpy(&bits, &p, sizeof bits);
-    for (std::uint32_t b = bits - 3; b <= bits + 3; ++b) check(b);
+    for (std::uint32_t b = bits < 3 ? 0 : bits - 3; b <= bits + 3; ++b) check(b);
     if (testing::Test::HasFatalFailure()) return;
   }
   for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 4093) check(static_cast<std::uint32_t>(b));

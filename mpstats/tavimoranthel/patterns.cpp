@@ -153,6 +153,8 @@ std::vector<PatternCounts> count_patterns(const ThresholdStates& states) {
     }
     for (std::size_t iy = 1; iy <= ny; ++iy) {
       const std::uint8_t* row = level.data() + iy * stride;
+      const std::uint8_t* north = row + stride;
+      const std::uint8_t* south = row - stride;
       // An empty node of rank 0 is coded 2 (not counted) against every threshold: only the
       // other nodes are visited.
       std::size_t count = 0;
@@ -162,7 +164,7 @@ std::vector<PatternCounts> count_patterns(const ThresholdStates& states) {
       }
       for (std::size_t c = 0; c < count; ++c) {
         const std::size_t ix = counted[c];
-        const std::uint8_t state[5] = {row[ix], row[ix - 1], row[ix + stride], row[ix + 1], row[ix - stride]};
+        const std::uint8_t state[5] = {row[ix], row[ix - 1], north[ix], row[ix + 1], south[ix]};
         unsigned rank[5], step[5];
         unsigned combination = 0;
         std::uint64_t ranks = 0;

@@ -14,6 +14,7 @@
 #include "common/random.h"
 
 #include "common/testing/temp_folder.h"
+#include "common/testing/xorshift.h"
 
 namespace {
 
@@ -67,13 +68,8 @@ TEST_F(DataFile, RowOverTwoLinesIsNotPlain) {
 // The first pass knows a plain decimal of up to 30 characters (a sign, digits, at most one
 // point) valid without converting it: the free-form read takes every such text as a real.
 TEST(PlainDecimal, EveryPlainDecimalIsAReal) {
-  std::uint64_t state = 0x853C49E6748FEA9BULL;
-  auto next = [&state](std::uint64_t bound) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state % bound;
-  };
+  gs::testing::Xorshift gen(0x853C49E6748FEA9BULL);
+  auto next = [&gen](std::uint64_t bound) { return gen.next() % bound; };
   for (int k = 0; k < 200000; ++k) {
     std::string text;
     const std::uint64_t sign = next(3);
