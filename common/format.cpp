@@ -176,6 +176,7 @@ void fixed_digits(std::string& out, std::uint64_t n, bool negative, int w, int d
 }  // namespace
 
 void i(std::string& out, std::int64_t value, int w) {
+  if (w <= 0) return;  // a field of no characters
   if (value >= 0 && value <= 9 && w >= 1) {  // one digit: the indicators and small counts
     pad_left(out, 1, w);
     out.push_back(static_cast<char>('0' + value));
@@ -193,6 +194,7 @@ void i(std::string& out, std::int64_t value, int w) {
 }
 
 void f(std::string& out, double value, int w, int d) {
+  if (w <= 0) return;  // a field of no characters
   if (!std::isfinite(value) || d < 0) {
     stars(out, w);
     return;
@@ -267,6 +269,7 @@ char* i_into(char* field, std::int64_t value, int w) {
 }
 
 void e(std::string& out, double value, int w, int d) {
+  if (w <= 0) return;  // a field of no characters
   if (!std::isfinite(value) || d < 1) {
     stars(out, w);
     return;

@@ -20,6 +20,8 @@
 
 namespace gs::fmt {
 
+// Every field is exactly w characters; a width of 0 or below writes nothing.
+//
 // Iw: integer right-aligned in w characters.
 void i(std::string& out, std::int64_t value, int w);
 

@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test twice: in the release build, then in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds the suite and runs every test three times: in the release build, in a gcc build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and in a clang build with those and clang's
+# stricter checks (unsigned wrap-around, lossy implicit conversions, pointer overflow). The clang
+# build also holds the libFuzzer targets of fuzz/: each then runs for a short smoke time
+# (FUZZ_SMOKE_SECONDS, 20 by default; 0 skips them) and any crash, sanitizer report, leak or
+# hang fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
-for preset in release sanitize; do
+
+# clang with its sanitizer and libFuzzer run-time libraries (Debian: clang, libclang-rt-14-dev).
+if ! command -v clang++ >/dev/null ||
+   [ ! -e "$(clang++ --print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer-x86_64.a" ]; then
+  echo "=== installing clang and its run-time libraries ==="
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+  else
+    echo "clang++ with libclang-rt-14-dev is needed (apt-get install clang libclang-rt-14-dev)" >&2
+    exit 1
+  fi
+fi
+
+for preset in release sanitize clang-sanitize; do
   echo "=== $preset build ==="
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+smoke=${FUZZ_SMOKE_SECONDS:-20}
+if [ "$smoke" != 0 ]; then
+  echo "=== fuzz targets, $smoke s each ==="
+  bash scripts/fuzz.sh --no-build -j "$jobs" "$smoke"
+fi

@@ -95,6 +95,21 @@ TEST(Exponent, EdgesOfTheDescriptor) {
   for (const auto& c : cases) EXPECT_EQ(E(c.value, c.w, c.d), c.expected) << c.value << " E" << c.w << "." << c.d;
 }
 
+// A field of no characters (w of 0 or below) writes nothing, whatever the value.
+TEST(Widths, NoCharactersForWidthZeroOrBelow) {
+  for (const int w : {0, -1, -2, -1000}) {
+    std::string s;
+    gs::fmt::i(s, 5, w);
+    gs::fmt::i(s, -123456, w);
+    gs::fmt::f(s, 0.5, w, 2);
+    gs::fmt::f(s, -1e300, w, 3);
+    gs::fmt::e(s, 0.5, w, 2);
+    gs::fmt::e(s, -1.5e-300, w, 4);
+    gs::fmt::a(s, "text", w);
+    EXPECT_EQ(s, "") << w;
+  }
+}
+
 TEST(Text, AlignmentAndCut) {
   std::string s;
   gs::fmt::a(s, "abc", 5);
