@@ -145,7 +145,7 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
   console.put(fmt::Free().text(" Sorting data file..."));
   // The value is the only companion that is used afterwards; the permutation depends on the
   // keys alone, so carrying the coordinates along would change nothing.
-  sort_with_companions(1, nd, nodes.data(), 1, FloatCompanions{values.data()});
+  sort_with_companion(1, nd, nodes.data(), values.data());
 
   console.put(fmt::Free().text(" Filling up grid..."));
   // Records outside the grid (node 0) come first after the sort.

@@ -32,7 +32,7 @@ void index_patterns(FrontEnd& front, const TemplateArithmetic& arithmetic) {
 int sort_pattern_keys(FrontEnd& front) {
   const int npat = static_cast<int>(front.p.npat);
   std::vector<double>& key = front.keys;
-  sort_with_companions(1, npat, key.data(), 0);
+  sort_keys(1, npat, key.data());
   int nuniq = 1;
   for (std::size_t i = 1; i < static_cast<std::size_t>(npat); ++i) {
     if (key[i - 1] != key[i]) ++nuniq;

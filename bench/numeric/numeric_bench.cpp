@@ -1,11 +1,10 @@
 // Speed of the shared numerical routines:
 //   - acorn_uniform draws per second (target: at least 150 million);
 //   - normal_quantile calls per second (target: at least 50 million);
-//   - sort_with_companions on 10,000,000 random single-precision keys with four
-//     companions, against std::sort of the same records held as a five-field struct
-//     (target: at most 1.5 times the std::sort time);
-//   - sort_with_companions on 1,250,000 keys of which half share one value, with four
-//     companions (target: under one second).
+//   - sort_with_companion on 10,000,000 random node numbers with their values, against std::sort
+//     of the same records held as pairs (target: at most 1.5 times the std::sort time);
+//   - sort_with_companion on 1,250,000 node numbers of which half share one node (target: under
+//     one second), half outside the grid, and in an organ-pipe order.
 // Run: build-bench/bin/numeric_bench
 #include <benchmark/benchmark.h>
 
@@ -53,39 +52,33 @@ void BM_NormalQuantile(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalQuantile);
 
-struct Record {
-  float key;
-  float value;
-  float x;
-  float y;
-  float z;
+// Node numbers with their values, as the gridding of scattered data sorts them.
+struct Nodes {
+  std::vector<std::int32_t> key;
+  std::vector<float> value;
 };
 
-struct Columns {
-  std::vector<float> key, value, x, y, z;
-};
-
-Columns random_columns(std::size_t n, unsigned seed) {
+// n records: `outside` of every 1,000 outside the grid (node 0), the others on a grid of `nodes`
+// nodes, the values random.
+Nodes random_nodes(std::size_t n, std::int32_t nodes, int outside, unsigned seed) {
   std::mt19937 rng(seed);
+  std::uniform_int_distribution<std::int32_t> node(1, nodes);
+  std::uniform_int_distribution<int> permille(0, 999);
   std::uniform_real_distribution<float> real(0.0f, 1.0f);
-  Columns c;
+  Nodes c;
   for (std::size_t k = 0; k < n; ++k) {
-    c.key.push_back(real(rng));
+    c.key.push_back(permille(rng) < outside ? 0 : node(rng));
     c.value.push_back(real(rng));
-    c.x.push_back(real(rng));
-    c.y.push_back(real(rng));
-    c.z.push_back(real(rng));
   }
   return c;
 }
 
-void sort_columns(benchmark::State& state, const Columns& input) {
+void sort_nodes(benchmark::State& state, const Nodes& input) {
   for (auto _ : state) {
     state.PauseTiming();
-    Columns c = input;
+    Nodes c = input;
     state.ResumeTiming();
-    gs::sort_with_companions(1, static_cast<int>(c.key.size()), c.key.data(), 4,
-                             {c.value.data(), c.x.data(), c.y.data(), c.z.data()});
+    gs::sort_with_companion(1, static_cast<int>(c.key.size()), c.key.data(), c.value.data());
     benchmark::DoNotOptimize(c.key.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(input.key.size()));
@@ -93,80 +86,81 @@ void sort_columns(benchmark::State& state, const Columns& input) {
 
 constexpr std::size_t kLarge = 10'000'000;
 
-void BM_SortWithCompanions_10M(benchmark::State& state) {
-  static const Columns input = random_columns(kLarge, 1);
-  sort_columns(state, input);
+void BM_SortNodeNumbers_10M(benchmark::State& state) {
+  static const Nodes input = random_nodes(kLarge, 2'000'000'000, 0, 1);
+  sort_nodes(state, input);
 }
-BENCHMARK(BM_SortWithCompanions_10M)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortNodeNumbers_10M)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_StdSortStruct_10M(benchmark::State& state) {
-  static const Columns c = random_columns(kLarge, 1);
+struct Record {
+  std::int32_t key;
+  float value;
+};
+
+void BM_StdSortPairs_10M(benchmark::State& state) {
+  static const Nodes c = random_nodes(kLarge, 2'000'000'000, 0, 1);
   std::vector<Record> input(kLarge);
-  for (std::size_t k = 0; k < kLarge; ++k) {
-    input[k] = Record{c.key[k], c.value[k], c.x[k], c.y[k], c.z[k]};
-  }
+  for (std::size_t k = 0; k < kLarge; ++k) input[k] = Record{c.key[k], c.value[k]};
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<Record> records = input;
     state.ResumeTiming();
-    std::sort(records.begin(), records.end(),
-              [](const Record& a, const Record& b) { return a.key < b.key; });
+    std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.key < b.key; });
     benchmark::DoNotOptimize(records.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLarge));
 }
-BENCHMARK(BM_StdSortStruct_10M)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StdSortPairs_10M)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// 1,250,000 keys, half of them equal to `shared`, the rest uniform in (0, 1000).
-Columns half_tied(float shared) {
-  constexpr std::size_t kN = 1'250'000;
-  Columns c = random_columns(kN, 2);
+constexpr std::size_t kGridded = 1'250'000;
+
+// Half the records in one node: the smallest, a middle one, the largest.
+Nodes half_tied(std::int32_t shared) {
+  Nodes c = random_nodes(kGridded, 2'500'000, 0, 2);
   std::mt19937 rng(3);
   std::uniform_int_distribution<int> coin(0, 1);
-  for (float& key : c.key) key = coin(rng) ? shared : key * 1000.0f;
+  for (std::int32_t& key : c.key) key = coin(rng) ? shared : key;
   return c;
 }
 
 void BM_SortHalfTied_Minimum(benchmark::State& state) {
-  static const Columns input = half_tied(0.0f);
-  sort_columns(state, input);
+  static const Nodes input = half_tied(1);
+  sort_nodes(state, input);
 }
 BENCHMARK(BM_SortHalfTied_Minimum)->Unit(benchmark::kMillisecond);
 
 void BM_SortHalfTied_Middle(benchmark::State& state) {
-  static const Columns input = half_tied(500.0f);
-  sort_columns(state, input);
+  static const Nodes input = half_tied(1'250'000);
+  sort_nodes(state, input);
 }
 BENCHMARK(BM_SortHalfTied_Middle)->Unit(benchmark::kMillisecond);
 
 void BM_SortHalfTied_Maximum(benchmark::State& state) {
-  static const Columns input = half_tied(1000.0f);
-  sort_columns(state, input);
+  static const Nodes input = half_tied(2'500'000);
+  sort_nodes(state, input);
 }
 BENCHMARK(BM_SortHalfTied_Maximum)->Unit(benchmark::kMillisecond);
 
-// The gridding programs' case: 1,250,000 records by node number, half of them outside
-// the grid (node 0), the others on a 500 x 500 x 10 grid, value, x, y, z carried along.
+// The gridding programs' case: 1,250,000 records, half of them outside the grid (node 0), the
+// others on a 500 x 500 x 10 grid.
 void BM_SortNodeNumbers_HalfOutside(benchmark::State& state) {
-  constexpr std::size_t kN = 1'250'000;
-  static const Columns c = random_columns(kN, 4);
-  std::vector<std::int32_t> nodes(kN);
-  std::mt19937 rng(5);
-  std::uniform_int_distribution<int> coin(0, 1);
-  std::uniform_int_distribution<std::int32_t> node(1, 2'500'000);
-  for (auto& v : nodes) v = coin(rng) ? 0 : node(rng);
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<std::int32_t> keys = nodes;
-    Columns w = c;
-    state.ResumeTiming();
-    gs::sort_with_companions(1, static_cast<int>(kN), keys.data(), 4,
-                             {w.value.data(), w.x.data(), w.y.data(), w.z.data()});
-    benchmark::DoNotOptimize(keys.data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kN));
+  static const Nodes input = random_nodes(kGridded, 2'500'000, 500, 4);
+  sort_nodes(state, input);
 }
 BENCHMARK(BM_SortNodeNumbers_HalfOutside)->Unit(benchmark::kMillisecond);
+
+// 1,250,000 distinct node numbers in an organ-pipe order (odd numbers up, even numbers down),
+// which defeats a middle pivot (target: under one second with the whole run of tavimoranthel).
+void BM_SortNodeNumbers_OrganPipe(benchmark::State& state) {
+  Nodes input;
+  const auto n = static_cast<std::int32_t>(kGridded);
+  for (std::int32_t k = 0; k < n; ++k) {
+    input.key.push_back(k < n / 2 ? 2 * k + 1 : 2 * (n - k));
+    input.value.push_back(static_cast<float>(k));
+  }
+  sort_nodes(state, input);
+}
+BENCHMARK(BM_SortNodeNumbers_OrganPipe)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +12,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/tests/sorting_reference.h"
+
 namespace gs {
 namespace {
+
+using testing::sort_literal;
 
 // Tags 1, 2, 3, ... as a companion, to follow where each record goes.
 std::vector<float> tags(std::size_t n) {
@@ -37,19 +42,17 @@ std::vector<float> tags(std::size_t n) {
 //     2*4 > 2+4: push 2..3, go on with 5..4 (empty).
 //   pop 2..3: two elements, 2 < 1 no: unchanged. Stack empty: done.
 // Result: keys 1 1 2 2 2, tags 2 4 5 1 3.
-TEST(SortWithCompanions, HandTraceMixedTies) {
-  for (const bool literal : {true, false}) {
-    std::vector<float> keys{2, 1, 2, 1, 2};
-    std::vector<float> tag = tags(5);
-    FloatCompanions comp{tag.data()};
-    if (literal) {
-      sort_with_companions_literal(1, 5, keys.data(), 1, comp);
-    } else {
-      sort_with_companions(1, 5, keys.data(), 1, comp);
-    }
-    EXPECT_EQ(keys, (std::vector<float>{1, 1, 2, 2, 2})) << literal;
-    EXPECT_EQ(tag, (std::vector<float>{2, 4, 5, 1, 3})) << literal;
-  }
+TEST(Sort, HandTraceMixedTies) {
+  std::vector<float> keys{2, 1, 2, 1, 2};
+  std::vector<float> tag = tags(5);
+  sort_literal(1, 5, keys.data(), tag.data());
+  EXPECT_EQ(keys, (std::vector<float>{1, 1, 2, 2, 2}));
+  EXPECT_EQ(tag, (std::vector<float>{2, 4, 5, 1, 3}));
+  std::vector<std::int32_t> nodes{2, 1, 2, 1, 2};
+  tag = tags(5);
+  sort_with_companion(1, 5, nodes.data(), tag.data());
+  EXPECT_EQ(nodes, (std::vector<std::int32_t>{1, 1, 2, 2, 2}));
+  EXPECT_EQ(tag, (std::vector<float>{2, 4, 5, 1, 3}));
 }
 
 // Hand trace, four equal keys with tags 1..4:
@@ -60,25 +63,23 @@ TEST(SortWithCompanions, HandTraceMixedTies) {
 //     l = 3: position 3 to 1, the pivot to 3: tags 3 4 1 | 2. Push 1..2.
 //   pop 1..2: two equal keys, no exchange.
 // Result: tags 3 4 1 2.
-TEST(SortWithCompanions, HandTraceAllEqual) {
-  for (const bool literal : {true, false}) {
-    std::vector<float> keys{7, 7, 7, 7};
-    std::vector<float> tag = tags(4);
-    FloatCompanions comp{tag.data()};
-    if (literal) {
-      sort_with_companions_literal(1, 4, keys.data(), 1, comp);
-    } else {
-      sort_with_companions(1, 4, keys.data(), 1, comp);
-    }
-    EXPECT_EQ(keys, (std::vector<float>{7, 7, 7, 7})) << literal;
-    EXPECT_EQ(tag, (std::vector<float>{3, 4, 1, 2})) << literal;
-  }
+TEST(Sort, HandTraceAllEqual) {
+  std::vector<float> keys{7, 7, 7, 7};
+  std::vector<float> tag = tags(4);
+  sort_literal(1, 4, keys.data(), tag.data());
+  EXPECT_EQ(tag, (std::vector<float>{3, 4, 1, 2}));
+  std::vector<std::int32_t> nodes{7, 7, 7, 7};
+  tag = tags(4);
+  sort_with_companion(1, 4, nodes.data(), tag.data());
+  EXPECT_EQ(nodes, (std::vector<std::int32_t>{7, 7, 7, 7}));
+  EXPECT_EQ(tag, (std::vector<float>{3, 4, 1, 2}));
 }
 
-TEST(SortWithCompanions, ShortSections) {
+TEST(Sort, ShortSections) {
   struct Case {
     int first, last;
-    std::vector<float> keys, sorted_keys, sorted_tags;
+    std::vector<std::int32_t> keys, sorted_keys;
+    std::vector<float> sorted_tags;
   };
   const Case cases[] = {
       {3, 2, {5, 4, 3, 2}, {5, 4, 3, 2}, {1, 2, 3, 4}},  // last < first
@@ -88,15 +89,15 @@ TEST(SortWithCompanions, ShortSections) {
       {2, 4, {9, 3, 1, 2}, {9, 1, 2, 3}, {1, 3, 4, 2}},  // a section inside the array
   };
   for (const Case& c : cases) {
-    std::vector<float> keys = c.keys;
+    std::vector<std::int32_t> keys = c.keys;
     std::vector<float> tag = tags(keys.size());
-    sort_with_companions(c.first, c.last, keys.data(), 1, {tag.data()});
+    sort_with_companion(c.first, c.last, keys.data(), tag.data());
     EXPECT_EQ(keys, c.sorted_keys) << c.first << ".." << c.last;
     EXPECT_EQ(tag, c.sorted_tags) << c.first << ".." << c.last;
   }
 }
 
-TEST(SortWithCompanions, SortedReverseAndRandomInput) {
+TEST(Sort, SortedReverseAndRandomInput) {
   std::mt19937 rng(11);
   std::vector<std::vector<float>> inputs;
   std::vector<float> up(2000);
@@ -108,154 +109,91 @@ TEST(SortWithCompanions, SortedReverseAndRandomInput) {
   inputs.push_back(shuffled);
   for (const std::vector<float>& input : inputs) {
     std::vector<float> keys = input;
-    std::vector<float> twice(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k) twice[k] = 2 * keys[k];
-    sort_with_companions(1, static_cast<int>(keys.size()), keys.data(), 1, {twice.data()});
+    sort_keys(1, static_cast<int>(keys.size()), keys.data());
     EXPECT_EQ(keys, up);
-    for (std::size_t k = 0; k < keys.size(); ++k) ASSERT_EQ(twice[k], 2 * keys[k]);
-  }
-}
-
-// 0 moves no companion, 1..7 that many from the first, more than 7 none, a negative
-// count all seven.
-TEST(SortWithCompanions, CompanionCount) {
-  struct Case {
-    int ncomp;
-    int moved;
-  };
-  const Case cases[] = {{0, 0}, {1, 1}, {4, 4}, {7, 7}, {8, 0}, {100, 0}, {-1, 7}, {-9, 7}};
-  const std::vector<float> input{3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
-  for (const Case& c : cases) {
-    std::vector<float> keys = input;
-    std::vector<std::vector<float>> comp(7);
-    FloatCompanions pointers{};
-    for (int n = 0; n < 7; ++n) {
-      for (float key : input) comp[n].push_back(key * 10 + static_cast<float>(n));
-      pointers[n] = comp[n].data();
-    }
-    sort_with_companions(1, static_cast<int>(keys.size()), keys.data(), c.ncomp, pointers);
-    ASSERT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-    for (int n = 0; n < 7; ++n) {
-      for (std::size_t k = 0; k < keys.size(); ++k) {
-        const float expected = n < c.moved ? keys[k] * 10 + static_cast<float>(n)
-                                           : input[k] * 10 + static_cast<float>(n);
-        ASSERT_EQ(comp[n][k], expected) << "ncomp " << c.ncomp << " companion " << n + 1;
-      }
-    }
-  }
-}
-
-TEST(SortWithCompanions, CompanionsNotMovedMayBeNull) {
-  std::vector<float> keys{3, 2, 1};
-  std::vector<float> value{30, 20, 10};
-  sort_with_companions(1, 3, keys.data(), 1, {value.data()});
-  EXPECT_EQ(value, (std::vector<float>{10, 20, 30}));
-  sort_with_companions(1, 3, keys.data(), 9, {});
-  EXPECT_THROW(sort_with_companions(1, 3, keys.data(), 2, {value.data()}),
-               std::invalid_argument);
-  EXPECT_THROW(sort_with_companions(0, 3, keys.data(), 0, {}), std::invalid_argument);
-}
-
-// Node numbers as integer keys with value, x, y, z as companions: ascending integer
-// order, and the same permutation as the single-precision form on the same 32-bit
-// patterns (non-negative integers below 2^31 - 2^23 order like those reals).
-TEST(SortWithCompanions, IntegerNodeNumbers) {
-  std::mt19937 rng(5);
-  std::uniform_int_distribution<int> small(0, 40);
-  std::uniform_int_distribution<std::int32_t> any(0, 2139095039);  // 2^31 - 2^23 - 1
-  std::vector<std::int32_t> nodes(3000);
-  for (std::size_t k = 0; k < nodes.size(); ++k) nodes[k] = k % 3 == 0 ? any(rng) : small(rng);
-  const int n = static_cast<int>(nodes.size());
-
-  std::vector<float> as_reals(nodes.size());
-  std::memcpy(as_reals.data(), nodes.data(), nodes.size() * sizeof(float));
-  std::vector<float> value = tags(nodes.size());
-  std::vector<float> x = tags(nodes.size());
-  std::vector<float> y = tags(nodes.size());
-  std::vector<float> z = tags(nodes.size());
-  std::vector<float> tag_reals = tags(nodes.size());
-
-  std::vector<std::int32_t> keys = nodes;
-  sort_with_companions(1, n, keys.data(), 4, {value.data(), x.data(), y.data(), z.data()});
-  sort_with_companions_literal(1, n, as_reals.data(), 1, {tag_reals.data()});
-
-  ASSERT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-  std::vector<std::int32_t> back(nodes.size());
-  std::memcpy(back.data(), as_reals.data(), nodes.size() * sizeof(float));
-  EXPECT_EQ(back, keys);
-  EXPECT_EQ(value, tag_reals);
-  EXPECT_EQ(x, value);
-  EXPECT_EQ(y, value);
-  EXPECT_EQ(z, value);
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    ASSERT_EQ(keys[k], nodes[static_cast<std::size_t>(value[k]) - 1]);
-  }
-}
-
-TEST(SortWithCompanions, DoubleFormMovesWeights) {
-  std::vector<double> values{0.3, -1.5, 2.25, 0.3, 1e-300, -1e300};
-  std::vector<double> weights{1, 2, 3, 4, 5, 6};
-  sort_with_companions(1, 6, values.data(), 1, {weights.data()});
-  EXPECT_EQ(values, (std::vector<double>{-1e300, -1.5, 1e-300, 0.3, 0.3, 2.25}));
-  ASSERT_EQ(weights[0], 6);
-  ASSERT_EQ(weights[1], 2);
-  ASSERT_EQ(weights[2], 5);
-  ASSERT_EQ(weights[5], 3);
-}
-
-// --- The fast routine gives exactly the permutation of the literal one. ---
-
-// Sorts a copy of `input` with both routines, all seven companions holding the
-// record numbers, and expects identical keys (bit for bit) and companions.
-template <class K, class C>
-void expect_same_permutation(const std::vector<K>& input, int first, int last, int ncomp,
-                             const char* what) {
-  std::vector<K> fast_keys = input;
-  std::vector<K> literal_keys = input;
-  std::vector<std::vector<C>> fast_tags(7);
-  std::vector<std::vector<C>> literal_tags(7);
-  std::array<C*, 7> fast_comp{};
-  std::array<C*, 7> literal_comp{};
-  for (int n = 0; n < 7; ++n) {
+    std::vector<double> wide(input.begin(), input.end());
+    sort_keys(1, static_cast<int>(wide.size()), wide.data());
+    EXPECT_EQ(wide, std::vector<double>(up.begin(), up.end()));
+    std::vector<std::int32_t> nodes(input.size());
+    std::vector<float> twice(input.size());
     for (std::size_t k = 0; k < input.size(); ++k) {
-      fast_tags[n].push_back(static_cast<C>(k));
-      literal_tags[n].push_back(static_cast<C>(k));
+      nodes[k] = static_cast<std::int32_t>(2 * input[k]);
+      twice[k] = 2 * input[k];
     }
-    fast_comp[n] = fast_tags[n].data();
-    literal_comp[n] = literal_tags[n].data();
+    sort_with_companion(1, static_cast<int>(nodes.size()), nodes.data(), twice.data());
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+      ASSERT_EQ(nodes[k], static_cast<std::int32_t>(k));
+      ASSERT_EQ(twice[k], static_cast<float>(k));
+    }
   }
-  sort_with_companions(first, last, fast_keys.data(), ncomp, fast_comp);
-  sort_with_companions_literal(first, last, literal_keys.data(), ncomp, literal_comp);
+}
+
+TEST(Sort, RefusesNullArraysAndFirstBelowOne) {
+  std::vector<std::int32_t> keys{3, 2, 1};
+  std::vector<float> value{30, 20, 10};
+  EXPECT_THROW(sort_with_companion(1, 3, keys.data(), nullptr), std::invalid_argument);
+  EXPECT_THROW(sort_with_companion(0, 3, keys.data(), value.data()), std::invalid_argument);
+  EXPECT_THROW(sort_keys(1, 3, static_cast<float*>(nullptr)), std::invalid_argument);
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{3, 2, 1}));
+  sort_with_companion(3, 3, keys.data(), nullptr);  // one element: nothing to do
+  sort_with_companion(1, 3, keys.data(), value.data());
+  EXPECT_EQ(value, (std::vector<float>{10, 20, 30}));
+}
+
+// --- The suite's sort gives exactly the permutation of the literal steps. ---
+
+// Integer keys with the record numbers as their companion: keys and companions alike.
+void expect_same_as_literal(const std::vector<std::int32_t>& input, int first, int last, const char* what) {
+  std::vector<std::int32_t> keys = input, literal_keys = input;
+  std::vector<float> tag = tags(input.size()), literal_tag = tags(input.size());
+  sort_with_companion(first, last, keys.data(), tag.data());
+  sort_literal(first, last, literal_keys.data(), literal_tag.data());
+  ASSERT_EQ(keys, literal_keys) << what << ", n = " << input.size();
+  ASSERT_EQ(tag, literal_tag) << what << ", n = " << input.size();
+}
+
+// Real keys alone: the same bits in every position (a negative zero and a zero, which compare
+// equal, show where the sort put each).
+template <class K>
+void expect_same_as_literal(const std::vector<K>& input, int first, int last, const char* what) {
+  std::vector<K> keys = input, literal_keys = input;
+  sort_keys(first, last, keys.data());
+  sort_literal(first, last, literal_keys.data(), static_cast<float*>(nullptr));
   if (!input.empty()) {
-    ASSERT_EQ(0, std::memcmp(fast_keys.data(), literal_keys.data(), input.size() * sizeof(K)))
+    ASSERT_EQ(0, std::memcmp(keys.data(), literal_keys.data(), input.size() * sizeof(K)))
         << what << ", n = " << input.size();
   }
-  ASSERT_EQ(fast_tags, literal_tags) << what << ", n = " << input.size();
 }
 
 // Every array of length 0..8 over three values, and of length 9..12 over two.
-TEST(SortWithCompanionsFast, ExhaustiveSmallArrays) {
+TEST(SortAsLiteral, ExhaustiveSmallArrays) {
   long checked = 0;
   for (int len = 0; len <= 12; ++len) {
     const int base = len <= 8 ? 3 : 2;
     long combos = 1;
     for (int k = 0; k < len; ++k) combos *= base;
     for (long code = 0; code < combos; ++code) {
-      std::vector<float> keys(static_cast<std::size_t>(len));
+      std::vector<std::int32_t> nodes(static_cast<std::size_t>(len));
+      std::vector<float> reals(static_cast<std::size_t>(len));
       long rest = code;
       for (int k = 0; k < len; ++k) {
-        keys[static_cast<std::size_t>(k)] = static_cast<float>(rest % base);
+        nodes[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(rest % base);
+        // -0, 0 and 1: equal keys that differ in their bits.
+        reals[static_cast<std::size_t>(k)] = rest % base == 0 ? -0.0f : static_cast<float>(rest % base - 1);
         rest /= base;
       }
-      expect_same_permutation<float, float>(keys, 1, len, 1, "exhaustive");
-      if (testing::Test::HasFatalFailure()) return;
+      expect_same_as_literal(nodes, 1, len, "exhaustive");
+      expect_same_as_literal(reals, 1, len, "exhaustive reals");
+      if (::testing::Test::HasFatalFailure()) return;
       ++checked;
     }
   }
   EXPECT_EQ(checked, 9841 + 512 + 1024 + 2048 + 4096);
 }
 
-std::vector<float> heavy_ties(std::mt19937& rng, int n, int pattern) {
+// The orders of the comparison (organ pipe, sorted, reversed, random, tied), with distinct keys
+// and with ties.
+std::vector<float> keys_of(std::mt19937& rng, int n, int pattern) {
   std::vector<float> keys(static_cast<std::size_t>(n));
   std::uniform_real_distribution<float> real(0.0f, 1000.0f);
   std::uniform_int_distribution<int> coin(0, 1);
@@ -263,66 +201,91 @@ std::vector<float> heavy_ties(std::mt19937& rng, int n, int pattern) {
   for (int k = 0; k < n; ++k) {
     float& v = keys[static_cast<std::size_t>(k)];
     switch (pattern) {
-      case 0: v = 1.0f; break;                                  // all equal
-      case 1: v = static_cast<float>(coin(rng)); break;         // two values
-      case 2: v = static_cast<float>(few(rng)); break;          // five values
-      case 3: v = coin(rng) ? 0.0f : real(rng); break;          // half at the minimum
-      case 4: v = coin(rng) ? 1000.0f : real(rng); break;       // half at the maximum
-      case 5: v = coin(rng) ? 500.0f : real(rng); break;        // half in the middle
-      case 6: v = static_cast<float>(k / 7); break;             // sorted with ties
-      case 7: v = static_cast<float>((n - k) / 7); break;       // reverse-sorted with ties
-      case 8: v = static_cast<float>(std::min(k, n - k) / 3); break;  // organ pipe
+      case 0: v = 1.0f; break;                                   // all equal
+      case 1: v = static_cast<float>(coin(rng)); break;          // two values
+      case 2: v = static_cast<float>(few(rng)); break;           // five values
+      case 3: v = coin(rng) ? 0.0f : real(rng); break;           // half at the minimum
+      case 4: v = coin(rng) ? 1000.0f : real(rng); break;        // half at the maximum
+      case 5: v = coin(rng) ? 500.0f : real(rng); break;         // half in the middle
+      case 6: v = static_cast<float>(k / 7); break;              // sorted with ties
+      case 7: v = static_cast<float>((n - k) / 7); break;        // reverse-sorted with ties
+      case 8: v = static_cast<float>(std::min(k, n - k) / 3); break;  // organ pipe with ties
       case 9: v = few(rng) == 0 ? static_cast<float>(few(rng)) : real(rng); break;
       case 10: {  // signed zeros and a not-a-number among ties
         const int c = few(rng);
-        v = c == 0 ? -0.0f : c == 1 ? 0.0f : c == 2 ? 1.0f
-          : c == 3 ? std::numeric_limits<float>::quiet_NaN() : -1.0f;
+        v = c == 0 ? -0.0f : c == 1 ? 0.0f : c == 2 ? 1.0f : c == 3 ? std::numeric_limits<float>::quiet_NaN() : -1.0f;
         break;
       }
-      default: v = real(rng); break;  // distinct
+      case 11: v = static_cast<float>(k < n / 2 ? 2 * k + 1 : 2 * (n - k)); break;  // organ pipe, distinct
+      case 12: v = static_cast<float>(k); break;                  // sorted, distinct
+      case 13: v = static_cast<float>(n - k); break;              // reversed, distinct
+      case 14: v = static_cast<float>(k) + 0.5f * static_cast<float>(coin(rng)); break;  // nearly sorted
+      case 15: v = real(rng); break;                              // random
+      default: v = static_cast<float>(k); break;                  // shuffled below: distinct, random order
     }
   }
+  if (pattern == 16) std::shuffle(keys.begin(), keys.end(), rng);
   return keys;
 }
+constexpr int kPatterns = 17;
 
-TEST(SortWithCompanionsFast, RandomHeavyTies) {
+TEST(SortAsLiteral, RandomOrdersAndTies) {
   std::mt19937 rng(2024);
   std::uniform_int_distribution<int> size(2, 400);
   for (int round = 0; round < 200; ++round) {
-    for (int pattern = 0; pattern <= 11; ++pattern) {
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
       const int n = size(rng);
-      const std::vector<float> keys = heavy_ties(rng, n, pattern);
-      expect_same_permutation<float, float>(keys, 1, n, 1, "float");
+      const std::vector<float> keys = keys_of(rng, n, pattern);
+      expect_same_as_literal(keys, 1, n, "float");
       std::uniform_int_distribution<int> pos(1, n);
       const int a = pos(rng);
       const int b = pos(rng);
-      expect_same_permutation<float, float>(keys, std::min(a, b), std::max(a, b), -1,
-                                            "float section");
-      const std::vector<double> wide(keys.begin(), keys.end());
-      expect_same_permutation<double, double>(wide, 1, n, 1, "double");
+      expect_same_as_literal(keys, std::min(a, b), std::max(a, b), "float section");
+      expect_same_as_literal(std::vector<double>(keys.begin(), keys.end()), 1, n, "double");
       if (pattern != 10) {
         std::vector<std::int32_t> ints(keys.size());
         for (std::size_t k = 0; k < keys.size(); ++k) ints[k] = static_cast<std::int32_t>(keys[k]);
-        expect_same_permutation<std::int32_t, float>(ints, 1, n, 4, "int");
+        expect_same_as_literal(ints, 1, n, "int");
       }
-      if (testing::Test::HasFatalFailure()) return;
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }
 
-TEST(SortWithCompanionsFast, LargerHeavyTies) {
+// Long enough for every partition and for the deep sections that are finished by another sort:
+// an organ pipe of distinct keys is one, the same pipe with ties is not (its ties keep the
+// partitions going), and a not-a-number among distinct keys is not either.
+TEST(SortAsLiteral, LongOrdersAndTies) {
   std::mt19937 rng(77);
-  for (int pattern = 0; pattern <= 11; ++pattern) {
-    const std::vector<float> keys = heavy_ties(rng, 4000, pattern);
-    expect_same_permutation<float, float>(keys, 1, 4000, 1, "float 4000");
-    if (testing::Test::HasFatalFailure()) return;
+  for (int pattern = 0; pattern < kPatterns; ++pattern) {
+    for (int n : {1000, 5000}) {
+      std::vector<float> keys = keys_of(rng, n, pattern);
+      expect_same_as_literal(keys, 1, n, "float");
+      expect_same_as_literal(std::vector<double>(keys.begin(), keys.end()), 1, n, "double");
+      if (pattern != 10) {
+        std::vector<std::int32_t> ints(keys.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) ints[k] = static_cast<std::int32_t>(2 * keys[k]);
+        expect_same_as_literal(ints, 1, n, "int");
+        expect_same_as_literal(ints, 3, n - 5, "int section");
+      }
+      if (pattern == 11) {  // the organ pipe with a not-a-number, a tie, a negative zero
+        keys[static_cast<std::size_t>(n / 3)] = std::numeric_limits<float>::quiet_NaN();
+        expect_same_as_literal(keys, 1, n, "organ pipe with a not-a-number");
+        keys[static_cast<std::size_t>(n / 3)] = keys[static_cast<std::size_t>(n / 4)];
+        expect_same_as_literal(keys, 1, n, "organ pipe with one tie");
+        keys[static_cast<std::size_t>(n / 3)] = -0.0f;
+        keys[static_cast<std::size_t>(n / 5)] = 0.0f;
+        expect_same_as_literal(keys, 1, n, "organ pipe with a zero and a negative zero");
+      }
+      if (::testing::Test::HasFatalFailure()) return;
+    }
   }
 }
 
 // Node numbers with their value as the one companion, as the gridding of scattered data sorts
 // them: long sections (partitioned block by block), short ones (bit masks) and everything in
 // between, with the ties that many data in one node, or outside the grid, make.
-TEST(SortWithCompanionsFast, NodeNumbersWithOneCompanion) {
+TEST(SortAsLiteral, NodeNumbersWithTheirValues) {
   std::mt19937 rng(4242);
   const int n = 6000;
   for (int pattern = 0; pattern <= 8; ++pattern) {
@@ -344,30 +307,74 @@ TEST(SortWithCompanionsFast, NodeNumbersWithOneCompanion) {
         default: v = node(rng) * 3 + k % 3; break;            // mostly distinct
       }
     }
-    expect_same_permutation<std::int32_t, float>(nodes, 1, n, 1, "nodes");
+    expect_same_as_literal(nodes, 1, n, "nodes");
     std::uniform_int_distribution<int> pos(1, n);
     const int a = pos(rng);
     const int b = pos(rng);
-    expect_same_permutation<std::int32_t, float>(nodes, std::min(a, b), std::max(a, b), 1, "node section");
-    if (testing::Test::HasFatalFailure()) return;
+    expect_same_as_literal(nodes, std::min(a, b), std::max(a, b), "node section");
+    if (::testing::Test::HasFatalFailure()) return;
   }
   // A long array with the ties of the benchmark (1.25 data a node on average over 2 nodes).
   std::vector<std::int32_t> nodes(200000);
   std::uniform_int_distribution<std::int32_t> node(1, 400000);
   for (std::int32_t& v : nodes) v = node(rng);
-  expect_same_permutation<std::int32_t, float>(nodes, 1, static_cast<int>(nodes.size()), 1, "200000 nodes");
+  expect_same_as_literal(nodes, 1, static_cast<int>(nodes.size()), "200000 nodes");
 }
 
-// Sections of every length around the switches between the three partitions.
-TEST(SortWithCompanionsFast, SectionLengthsAroundThePartitionSwitches) {
+// Node numbers as the integer keys give the permutation of the same 32-bit patterns held as
+// single-precision reals (non-negative integers below 2^31 - 2^23 order like those reals).
+TEST(SortAsLiteral, IntegerKeysOrderAsTheirRealPatterns) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> small(0, 40);
+  std::uniform_int_distribution<std::int32_t> any(0, 2139095039);  // 2^31 - 2^23 - 1
+  std::vector<std::int32_t> nodes(3000);
+  for (std::size_t k = 0; k < nodes.size(); ++k) nodes[k] = k % 3 == 0 ? any(rng) : small(rng);
+  const int n = static_cast<int>(nodes.size());
+  std::vector<float> as_reals(nodes.size());
+  std::memcpy(as_reals.data(), nodes.data(), nodes.size() * sizeof(float));
+  std::vector<float> tag = tags(nodes.size()), tag_reals = tags(nodes.size());
+  std::vector<std::int32_t> keys = nodes;
+  sort_with_companion(1, n, keys.data(), tag.data());
+  sort_literal(1, n, as_reals.data(), tag_reals.data());
+  std::vector<std::int32_t> back(nodes.size());
+  std::memcpy(back.data(), as_reals.data(), nodes.size() * sizeof(float));
+  EXPECT_EQ(back, keys);
+  EXPECT_EQ(tag, tag_reals);
+}
+
+// Sections of every length around the switches between the partitions.
+TEST(SortAsLiteral, SectionLengthsAroundThePartitionSwitches) {
   std::mt19937 rng(99);
   for (int len = 2; len <= 300; ++len) {
-    for (int pattern : {1, 2, 5, 9, 10, 11}) {
-      const std::vector<float> keys = heavy_ties(rng, len + 7, pattern);
-      expect_same_permutation<float, float>(keys, 4, len + 3, -1, "around the switches");
-      if (testing::Test::HasFatalFailure()) return;
+    for (int pattern : {1, 2, 5, 9, 10, 11, 15}) {
+      const std::vector<float> keys = keys_of(rng, len + 7, pattern);
+      expect_same_as_literal(keys, 4, len + 3, "around the switches");
+      std::vector<std::int32_t> ints(keys.size());
+      for (std::size_t k = 0; k < keys.size(); ++k) ints[k] = std::isnan(keys[k]) ? 3 : static_cast<std::int32_t>(keys[k]);
+      expect_same_as_literal(ints, 4, len + 3, "around the switches, int");
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+// An organ pipe of 1,250,000 distinct node numbers (the most records a gridding takes in one
+// pass of the benchmark) sorts in n log n time: the steps taken literally would need minutes.
+TEST(Sort, OrganPipeOfDistinctNodeNumbersIsFast) {
+  const int n = 1250000;
+  std::vector<std::int32_t> nodes(static_cast<std::size_t>(n));
+  std::vector<float> value(nodes.size());
+  for (int k = 0; k < n; ++k) {
+    nodes[static_cast<std::size_t>(k)] = k < n / 2 ? 2 * k + 1 : 2 * (n - k);
+    value[static_cast<std::size_t>(k)] = static_cast<float>(nodes[static_cast<std::size_t>(k)]);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  sort_with_companion(1, n, nodes.data(), value.data());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int k = 0; k < n; ++k) {
+    ASSERT_EQ(nodes[static_cast<std::size_t>(k)], k + 1);
+    ASSERT_EQ(value[static_cast<std::size_t>(k)], static_cast<float>(k + 1));
+  }
+  EXPECT_LT(seconds, 20.0);  // seconds even in a sanitizer build; the literal steps take minutes
 }
 
 }  // namespace

@@ -360,7 +360,7 @@ void transform(Workspace& ws, std::span<const float> bounds) {
         // in file order; the rows' own entries are then not known.
         std::sort(block, block + m);
         for (std::size_t i = 0; i < m; ++i) w[i] = static_cast<double>(x[block[i]]);
-        sort_with_companions(1, static_cast<int>(m), w, 0);
+        sort_keys(1, static_cast<int>(m), w);
         score_block(ws, k, used, block, false, [&](std::size_t i) { return static_cast<double>(x[block[i]]); }, m,
                     static_cast<double>(m), same_scores);
       } else {

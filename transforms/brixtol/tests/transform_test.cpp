@@ -222,9 +222,8 @@ struct Literal {
 
 void literal_block(std::vector<double> w, const std::vector<std::size_t>& rows, const std::vector<double>& x,
                    std::vector<double>& out_scores, Literal& lit) {
-  std::vector<double> weights(w.size(), 1.0);
   std::vector<float> s(w.size());
-  gs::sort_with_companions(1, static_cast<int>(w.size()), w.data(), 1, gs::DoubleCompanions{weights.data()});
+  gs::sort_keys(1, static_cast<int>(w.size()), w.data());
   gs::brixtol::block_scores(s.data(), w.size(), static_cast<double>(w.size()));
   for (std::size_t j = 0; j < w.size(); ++j) {
     lit.table_values.push_back(w[j]);
