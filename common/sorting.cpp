@@ -78,10 +78,9 @@ Pos scan_from(const Records<K, C, NC>& r, Pos k, Pos l, K t) {
   }
 }
 
-// Sections at least this long are partitioned block by block (partition_blocks), sections of at
-// most 65 positions with bit masks (partition_masks), the others by the plain scan.
+// Sections at least this long are partitioned block by block (partition_blocks), the others by
+// the plain scan.
 constexpr Pos kBlockedSection = 128;
-constexpr Pos kMaskedSection = 64;  // j - i, the positions i + 1 .. j that are scanned
 // Positions classified at a time by one side of partition_blocks.
 constexpr int kBlock = 128;
 
@@ -146,37 +145,6 @@ Pos partition_blocks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
   }
   // The plain scan from the state after the last exchange (its next move is k + 1).
   return scan_from(r, k, l, t);
-}
-
-// The same partition as the scan for a short section (j - i at most 64), from the exchange
-// pairs described at partition_blocks: the keys above t and below t are marked in two bit masks,
-// the m-th mark of the first counted from the left is exchanged with the m-th mark of the second
-// counted from the right while it lies to the left of it, and the pivot position follows from
-// where the pairing stops. With no exchange left to make, the scan would stop at the first key
-// above t still unpaired (just left of it) if that key lies left of the last exchanged key below
-// t (of j + 1 when there was none), and otherwise just left of that key.
-template <class K, class C, int NC>
-Pos partition_masks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
-  const K* a = r.key + i + 1;  // bit q stands for position i + 1 + q
-  const int count = static_cast<int>(j - i);
-  std::uint64_t above = 0;
-  std::uint64_t below = 0;
-  for (int q = 0; q < count; ++q) {
-    above |= static_cast<std::uint64_t>(!(a[q] <= t)) << q;
-    below |= static_cast<std::uint64_t>(a[q] < t) << q;
-  }
-  int last_below = count;  // the last key below t exchanged (as bit number), j + 1 if none
-  while (above != 0 && below != 0) {
-    const int b = std::countr_zero(above);
-    const int s = 63 - std::countl_zero(below);
-    if (b > s) break;
-    r.exchange(i + 1 + b, i + 1 + s);
-    above &= above - 1;
-    below &= ~(std::uint64_t{1} << s);
-    last_below = s;
-  }
-  if (above != 0 && std::countr_zero(above) < last_below) return i + std::countr_zero(above);
-  return i + last_below;
 }
 
 // Sections shorter than this are not looked at by finish_if_distinct: however deep they lie, the
@@ -262,8 +230,6 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
         l = k - 1;
       } else if (j - i >= kBlockedSection) {
         l = partition_blocks(r, i, j, t);
-      } else if (j - i <= kMaskedSection) {
-        l = partition_masks(r, i, j, t);
       } else {
         l = scan_from(r, i, j, t);
       }

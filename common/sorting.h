@@ -8,7 +8,8 @@
 // 64 pending sections, the smaller part handled first). It is not stable: which of several
 // equal keys ends first is fixed by the partition steps, and programs rely on that exact order
 // (the last datum of a grid node wins; a negative zero and a zero keep their classic places).
-// These routines give exactly that permutation, faster than the steps taken literally:
+// These routines give exactly that permutation, faster than the steps taken literally (the
+// literal steps are the reference of the tests, common/tests/sorting_reference.h):
 //   - a partition whose pivot equals a key bound already known for the section skips the scan
 //     whose outcome is certain, so heavily tied keys sort in n log n time, not quadratic time;
 //   - a section still being split after many partitions, whose keys turn out to be all

@@ -283,7 +283,7 @@ TEST(SortAsLiteral, LongOrdersAndTies) {
 }
 
 // Node numbers with their value as the one companion, as the gridding of scattered data sorts
-// them: long sections (partitioned block by block), short ones (bit masks) and everything in
+// them: long sections (partitioned block by block), short ones (the plain scan) and everything in
 // between, with the ties that many data in one node, or outside the grid, make.
 TEST(SortAsLiteral, NodeNumbersWithTheirValues) {
   std::mt19937 rng(4242);
