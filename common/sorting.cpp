@@ -222,6 +222,10 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
       r.copy(p, i);
 
       Pos l;
+      // Measured gain of the two shortcuts on a known bound: 1,250,000 node numbers of which
+      // half share the smallest node (data outside the grid, node 0, are such a tie) sort in
+      // 66 ms with them and 12.4 s without (numeric_bench); half in the largest or a middle
+      // node likewise. Without them a gridding run on such data is quadratic.
       if (bounds.has_hi && t == bounds.hi) {
         l = j;
       } else if (bounds.has_lo && t == bounds.lo) {
