@@ -202,20 +202,12 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
   C saved{};
 
   for (;;) {
-    const Pos span = j - i - 1;
+    bool finished = false;  // the section is sorted by finish_if_distinct
     if (depth >= deep && j - i >= kDistinctCheck) {
-      if (finish_if_distinct(r, i, j)) {
-        if (m == 0) return;
-        --m;
-        i = stack[m].i;
-        j = stack[m].j;
-        bounds = stack[m].bounds;
-        depth = stack[m].depth;
-        continue;
-      }
-      deep *= 2;
+      finished = finish_if_distinct(r, i, j);
+      if (!finished) deep *= 2;
     }
-    if (span > 0) {
+    if (!finished && j - i - 1 > 0) {
       const Pos p = (i + j) / 2;
       const K t = a[p];
       if constexpr (NC == 1) saved = r.comp[p];
@@ -236,7 +228,7 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
         // Measured gain of the block partition over the plain scan (numeric_bench, medians):
         // 10,000,000 random node numbers 1093 -> 718 ms; 1,250,000 half outside the grid
         // 75 -> 58 ms and 60 -> 49 ms. The tavimoranthel run of bench/mpstats sorts 1,250,000
-        // such records and stays within its 3x figure only by a few hundredths without it.
+        // such records and is within a few hundredths of its 3x figure with it.
         l = partition_blocks(r, i, j, t);
       } else {
         l = scan_from(r, i, j, t);
@@ -260,7 +252,7 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
       }
       continue;
     }
-    if (span == 0 && a[j] < a[i]) r.exchange(i, j);
+    if (!finished && j - i == 1 && a[j] < a[i]) r.exchange(i, j);
     if (m == 0) return;
     --m;
     i = stack[m].i;

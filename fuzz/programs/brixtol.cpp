@@ -5,13 +5,9 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // The class cells (classes to the power of the variables after the first) set time and size.
-bool within_limits(const RunInput& input) {
-  ParameterScan s(input.parameter_file("brixtol.par"));
+bool within_limits(const gs::fuzz::RunInput& input) {
+  gs::fuzz::ParameterScan s(input.parameter_file("brixtol.par"));
   int nvar = 0, classes = 0;
   float lower = 0, upper = 0;
   if (!s.skip_line() || !s.read(nvar)) return true;

@@ -5,13 +5,9 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // Time grows with the nodes times the holes.
-bool within_limits(const RunInput& input) {
-  ParameterScan s(input.parameter_file("fennid.par"));
+bool within_limits(const gs::fuzz::RunInput& input) {
+  gs::fuzz::ParameterScan s(input.parameter_file("fennid.par"));
   int xcol = 0, ycol = 0, holes = 0, nx = 0, ny = 0;
   float origin = 0, size = 0;
   if (!s.skip_line() || !s.read(xcol, ycol) || !s.read(holes)) return true;

@@ -5,13 +5,9 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // Time and size grow with the nodes.
-bool within_limits(const RunInput& input) {
-  ParameterScan s(input.parameter_file("gavrinto2.par"));
+bool within_limits(const gs::fuzz::RunInput& input) {
+  gs::fuzz::ParameterScan s(input.parameter_file("gavrinto2.par"));
   std::string name;
   float columns[4];
   int column = 0, nx = 0, ny = 0, nz = 0;

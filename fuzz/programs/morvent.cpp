@@ -5,12 +5,8 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // Nothing the program takes sets its size.
-bool within_limits(const RunInput&) { return true; }
+bool within_limits(const gs::fuzz::RunInput&) { return true; }
 
 const gs::fuzz::ProgramTarget kTarget{"morvent", "minegrid/morvent/tests/e2e", gs::morvent::run, within_limits};
 

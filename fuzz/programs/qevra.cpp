@@ -5,13 +5,9 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // Time grows with the number of Hermite polynomials times the table entries.
-bool within_limits(const RunInput& input) {
-  ConsoleScan s(input.console);
+bool within_limits(const gs::fuzz::RunInput& input) {
+  gs::fuzz::ConsoleScan s(input.console);
   std::string name;
   float variance = 0, error = 0;
   int np = 0;

@@ -5,12 +5,8 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // Nothing the program takes sets its size.
-bool within_limits(const RunInput&) { return true; }
+bool within_limits(const gs::fuzz::RunInput&) { return true; }
 
 const gs::fuzz::ProgramTarget kTarget{"sornabeck", "runlength/sornabeck/tests/e2e", gs::sornabeck::run, within_limits};
 

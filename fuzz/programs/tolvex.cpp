@@ -5,12 +5,8 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // The files' own lengths (bounded by the fuzz input) set the size.
-bool within_limits(const RunInput&) { return true; }
+bool within_limits(const gs::fuzz::RunInput&) { return true; }
 
 const gs::fuzz::ProgramTarget kTarget{"tolvex", "runlength/tolvex/tests/e2e", gs::tolvex::run, within_limits};
 

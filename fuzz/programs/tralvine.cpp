@@ -5,13 +5,9 @@
 
 namespace {
 
-using gs::fuzz::ConsoleScan;
-using gs::fuzz::ParameterScan;
-using gs::fuzz::RunInput;
-
 // Time grows with the thresholds times the records.
-bool within_limits(const RunInput& input) {
-  ConsoleScan s(input.console);
+bool within_limits(const gs::fuzz::RunInput& input) {
+  gs::fuzz::ConsoleScan s(input.console);
   std::string name, output;
   int column = 0, thresholds = 0;
   if (!s.read(gs::text_field(name, 40)) || !s.read(column) || !s.read(gs::text_field(output, 40)) ||
