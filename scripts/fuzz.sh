@@ -30,7 +30,9 @@ shift
 timeout_s=${FUZZ_TIMEOUT:-10}
 rss_mb=${FUZZ_RSS_MB:-2048}
 
-bin=build-clang/fuzz
+# Absolute paths: a program target's run changes the working folder while it runs, and an input
+# that fails is saved at that moment.
+bin=$root/build-clang/fuzz
 if [ "$build" = 1 ]; then
   cmake --preset clang-sanitize >/dev/null
   cmake --build --preset clang-sanitize -j "$jobs" >/dev/null
@@ -55,8 +57,7 @@ seed() {
   mkdir -p "$dir"
   case "$target" in
     freeform|columnfile)
-      find examples -type f ! -name prepare -size -64k -exec cp -t "$dir" --backup=numbered {} + 2>/dev/null ||
-        find examples -type f ! -name prepare -size -64k | while read -r f; do cp "$f" "$dir/$(echo "$f" | tr / _)"; done
+      find examples -type f ! -name prepare -size -64k | while read -r f; do cp "$f" "$dir/$(echo "$f" | tr / _)"; done
       find . -path ./build\* -prune -o -path '*/tests/e2e/*/in/*' -type f -size -64k -print |
         head -400 | while read -r f; do cp "$f" "$dir/$(echo "$f" | tr / _)"; done ;;
     filenames)

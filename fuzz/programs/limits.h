@@ -3,6 +3,7 @@
 // them. A value the program refuses is never excluded here.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "fuzz/program_harness.h"
@@ -21,7 +22,7 @@ inline bool runs_within_limits(const RunInput& input) {
 }
 
 // quorvendale and quorvendale-tumbrex: time grows with the image, the template, the classes, the
-// realizations and the iterations.
+// realizations and the iterations, memory with the range of the class codes.
 inline bool scaling_within_limits(const RunInput& input) {
   ParameterScan s(input.parameter_file("quorvendale.par"));
   int column = 0, realizations = 0, nx = 0, ny = 0, nz = 0, ncat = 0, iterations = 0;
@@ -41,6 +42,9 @@ inline bool scaling_within_limits(const RunInput& input) {
       !s.skip_line() || !s.read(iterations)) {
     return true;
   }
+  // The class codes index a look-up table as long as their range.
+  const auto [low, high] = std::minmax_element(codes, codes + ncat);
+  if (static_cast<double>(*high) - *low >= 1e6) return false;
   return iterations <= 100;
 }
 
