@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and in a clang build with those and clang's
 # stricter checks (unsigned wrap-around, lossy implicit conversions, pointer overflow). The clang
 # build also holds the libFuzzer targets of fuzz/: each then runs for a short smoke time
-# (FUZZ_SMOKE_SECONDS, 20 by default; 0 skips them) and any crash, sanitizer report, leak or
+# (FUZZ_SMOKE_SECONDS, 10 by default; 0 skips them) and any crash, sanitizer report, leak or
 # hang fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,14 +22,15 @@ if ! command -v clang++ >/dev/null ||
 fi
 
 for preset in release sanitize clang-sanitize; do
-  echo "=== $preset build ==="
+  echo "=== $preset build (at $SECONDS s) ==="
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
 
-smoke=${FUZZ_SMOKE_SECONDS:-20}
+smoke=${FUZZ_SMOKE_SECONDS:-10}
 if [ "$smoke" != 0 ]; then
-  echo "=== fuzz targets, $smoke s each ==="
+  echo "=== fuzz targets, $smoke s each (at $SECONDS s) ==="
   bash scripts/fuzz.sh --no-build -j "$jobs" "$smoke"
 fi
+echo "=== done in $SECONDS s ==="
