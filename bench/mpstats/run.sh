@@ -8,6 +8,8 @@
 # 2. lorikavet: a dense 500 x 500 x 2 grid (one record a node) with L = 100 and 10 thresholds;
 #    the run lengths are counted once per node and threshold. Its time is printed beside the
 #    reader's time on its own data file.
+# 3. tavimoranthel on 1,250,000 distinct node numbers in an organ-pipe order
+#    (bench/mpstats/organ_pipe.sh). Target: under 1 s.
 #
 # The inputs are generated into a temporary folder (under $TMPDIR, default /tmp) and removed
 # afterwards. Both programs write their files and console there as well (tavimoranthel writes
@@ -109,4 +111,6 @@ if [ "$(tail -1 dense_console.txt)" != "Stop - Program terminated." ] || [ "$(wc
 fi
 echo "reading dense.dat alone (shared reader): ${t_read_dense} s"
 echo "lorikavet, dense 500x500x2, L = 100, 10 thresholds: ${t_lori} s"
+# 3. tavimoranthel on an organ-pipe order of distinct node numbers (its own script).
+bash "$root/bench/mpstats/organ_pipe.sh" || status=1
 exit $status
