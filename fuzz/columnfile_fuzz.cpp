@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,11 +35,10 @@ void check(bool ok, const char* what) {
 
 const std::string& file_name() {
   static const std::string name = [] {
-    char pattern[] = "/tmp/gs-fuzz-columnfile-XXXXXX";
-    const int fd = ::mkstemp(pattern);
+    std::string made = (std::filesystem::temp_directory_path() / "gs-fuzz-columnfile-XXXXXX").string();
+    const int fd = ::mkstemp(made.data());
     if (fd < 0) std::abort();
     ::close(fd);
-    std::string made(pattern);
     std::atexit([] { std::remove(file_name().c_str()); });
     return made;
   }();

@@ -39,8 +39,10 @@ bool could_leave_folder(std::string_view text) {
   return false;
 }
 
-// The run's working folder, made once per process, the working directory during a run only
-// (libFuzzer's own paths stay relative to where it started), and emptied after every run.
+// The run's working folder, made once per process under the temporary folder (scripts/fuzz.sh
+// gives each target its own and removes it afterwards, since libFuzzer may end the process
+// without exit handlers), the working directory during a run only (libFuzzer's own paths stay
+// relative to where it started), and emptied after every run.
 const fs::path& work_folder() {
   static const fs::path folder = [] {
     std::string pattern = (fs::temp_directory_path() / "gs-fuzz-XXXXXX").string();

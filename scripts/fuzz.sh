@@ -75,10 +75,16 @@ run_target() {
   mkdir -p "$corpus"
   seed "$target"
   local start=$SECONDS status=0
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # The targets' temporary files go to a folder of the run, removed afterwards: libFuzzer ends a
+  # process without running its exit handlers.
+  local tmp=$work/tmp-$target
+  rm -rf "$tmp"
+  mkdir -p "$tmp"
+  TMPDIR=$tmp ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$bin/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout_s" -rss_limit_mb="$rss_mb" \
     -max_len=16384 -print_final_stats=1 -artifact_prefix="$bin/artifacts/$target-" \
     "$corpus" "$work/seeds-$target" >"$log" 2>&1 || status=$?
+  rm -rf "$tmp"
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
   if [ "$status" = 0 ]; then
