@@ -23,7 +23,7 @@
 
 #include "common/run.h"
 #include "common/sizes.h"
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 #include "minegrid/fennid/fennid.h"
 #include "minegrid/gavrinto2/gavrinto2.h"
 #include "mpstats/lorikavet/lorikavet.h"
@@ -32,7 +32,6 @@
 #include "patternscaling/quorvendale/quorvendale.h"
 #include "runlength/runs/runs.h"
 #include "runlength/runs/runs5.h"
-#include "tests/folder_check.h"
 #include "transforms/brixtol/brixtol.h"
 #include "transforms/qevra/qevra.h"
 #include "transforms/tralvine/tralvine.h"
@@ -40,14 +39,22 @@
 namespace {
 
 using gs::testing::folder_files;
+using gs::testing::run_in_process;
+using gs::testing::RunOutcome;
 using gs::testing::tail_of;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+// A memory limit (bytes) below what the arrays of the smallest data file take.
+constexpr std::uint64_t kTinyMemory = 100;
+
+// How a program takes its parameters: from a parameter file, or as answers to a console
+// dialogue.
+enum class Asks { parameter_file, dialogue };
 
 // A program and the small, sound inputs it runs on.
 struct Program {
   gs::RunFunction run;
-  bool dialogue;                                // the lines are console answers (no parameter file)
+  Asks asks;
   std::vector<std::string> lines;               // the parameter lines after "START", or the answers
   std::map<std::string, std::string> inputs;    // data files by name
 };
@@ -56,7 +63,7 @@ const std::string kHoles = "holes\n4\nx\ny\nz\nvalue\n1 1 1 0.2\n";
 
 const std::map<std::string, Program>& programs() {
   const Program runs{nullptr,
-                     false,
+                     Asks::parameter_file,
                      {"0.5", "hist.dat", "1 2 3", "10", "1.4 10.0", "1", "69069", "runs.out", "runs.dbg", "0"},
                      {{"hist.dat", "Histogram\n3\nlength\nabove\nbelow\n1 0.1 0.1\n"}}};
   auto with_run = [](Program p, gs::RunFunction run) {
@@ -66,7 +73,7 @@ const std::map<std::string, Program>& programs() {
   // A 2 x 2 training image of two classes and a one-node template; quorvendale reads a
   // variogram after the shared lines.
   const Program scaling{nullptr,
-                        false,
+                        Asks::parameter_file,
                         {"ti.dat", "1", "1", "2 0.5 1.0", "2 0.5 1.0", "1 0.5 1.0", "1 1 1", "2", "1 2", "0.5 0.5",
                          "scaled.out", "1"},
                         {{"ti.dat", "TI\n1\ncode\n1\n2\n1\n2\n"}}};
@@ -79,37 +86,37 @@ const std::map<std::string, Program>& programs() {
       {"quorvendale", multigaussian},
       {"tavimoranthel",
        {gs::tavimoranthel::run,
-        false,
+        Asks::parameter_file,
         {"holes.dat", "1 2 3 4", "2 0.5 1.0", "2 0.5 1.0", "1 0.5 1.0", "1", "0.5", "probs.out"},
         {{"holes.dat", kHoles}}}},
       {"lorikavet",
        {gs::lorikavet::run,
-        false,
+        Asks::parameter_file,
         {"holes.dat", "1 2 3 4", "2 0.5 1.0", "2 0.5 1.0", "1 0.5 1.0", "2", "1", "0.5", "drevakx.out", "drevaky.out"},
         {{"holes.dat", kHoles}}}},
       {"brixtol",
        {gs::brixtol::run,
-        false,
+        Asks::parameter_file,
         {"data.dat", "1", "1", "-1.0e21 1.0e21", "2", "brixtol.out", "brixtol.trn"},
         {{"data.dat", "data\n1\nvalue\n1\n2\n3\n"}}}},
       {"qevra",
        {gs::qevra::run,
-        true,
+        Asks::dialogue,
         {"small.trn", "0.0", "0.0001", "10", "point.out", "qevra.dbg", "qevra.out"},
         {{"small.trn", "     1.00000     -1.00000\n     2.00000      0.00000\n     3.00000      1.00000\n"}}}},
       {"tralvine",
        {gs::tralvine::run,
-        true,
+        Asks::dialogue,
         {"samples.dat", "2", "coded.out", "1", "3.5"},
         {{"samples.dat", "Samples\n2\nx\ny\n1 2\n3 4\n"}}}},
       {"fennid",
        {gs::fennid::run,
-        false,
+        Asks::parameter_file,
         {"holes.dat", "1 2", "2", "2 0.5 1.0", "2 0.5 1.0", "map.out"},
         {{"holes.dat", "holes\n2\nx\ny\n0 0\n1 1\n"}}}},
       {"gavrinto2",
        {gs::gavrinto2::run,
-        false,
+        Asks::parameter_file,
         {"g.dat", "1 2 3 4", "g.dat 4", "g.dat 4", "1 0.5 1.0", "1 0.5 1.0", "1 0.5 1.0"},
         {{"g.dat", "g\n4\nx\ny\nz\nv\n0.5 0.5 0.5 1\n"}}}},
   };
@@ -191,7 +198,7 @@ const std::vector<Row>& rows() {
       {{"brixtol"}, "number of classes", 5, "0", 1, " ERROR: number of classes 0 is outside 1..51", {}},
       {{"brixtol"}, "number of classes", 5, "1", 0, kStop, {"brixtol.out", "brixtol.trn"}},
       {{"brixtol"}, "arrays of 3 rows", 1, "data.dat", 1,
-       " Error: Allocation failed due to insufficient memory! 1\n" + std::string(kStop), {}, 100},
+       " Error: Allocation failed due to insufficient memory! 1\n" + std::string(kStop), {}, kTinyMemory},
 
       // qevra: the number of Hermite polynomials after the constant one (0 allowed).
       {{"qevra"}, "np", 4, "-1", 1, " ERROR: the number of Hermite polynomials np = -1 is outside 0..4999", {}},
@@ -242,26 +249,24 @@ TEST(CountsRule, EveryCountAndSize) {
       SCOPED_TRACE(name + ": " + row.parameter + " " + row.value);
       const Program& program = programs().at(name);
       gs::testing::TempFolder folder("gs-counts-rule");
-      for (const auto& [file, text] : program.inputs) gs::testing::TempFolder::write(file, text);
+      for (const auto& [file, text] : program.inputs) gs::testing::write_file(file, text);
       const std::string lines = joined(changed_lines(program.lines, row.line, row.value));
       std::vector<std::string> args;
       std::string answers;
-      if (program.dialogue) {
+      if (program.asks == Asks::dialogue) {
         answers = lines;
       } else {
-        gs::testing::TempFolder::write("run.par", "START\n" + lines);
+        gs::testing::write_file("run.par", "START\n" + lines);
         args.push_back("run.par");
       }
       const std::map<std::string, std::string> before = folder_files();
 
       const gs::ScopedMemoryLimit limit(row.memory);
-      std::istringstream in(answers);
-      std::ostringstream out, err;
-      const int status = program.run(args, in, out, err);
+      const RunOutcome run = run_in_process(program.run, args, answers);
 
-      EXPECT_EQ(status, row.status);
-      EXPECT_EQ(tail_of(out.str(), row.tail), row.tail) << "standard output:\n" << out.str();
-      EXPECT_EQ(err.str(), "");
+      EXPECT_EQ(run.status, row.status);
+      EXPECT_EQ(tail_of(run.out, row.tail), row.tail) << "standard output:\n" << run.out;
+      EXPECT_EQ(run.err, "");
       std::map<std::string, std::string> after = folder_files();
       for (const std::string& left : row.left) EXPECT_EQ(after.erase(left), 1u) << left;
       EXPECT_EQ(after, before);

@@ -22,7 +22,7 @@
 
 #include "common/filenames.h"
 #include "common/run.h"
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 #include "minegrid/fennid/fennid.h"
 #include "minegrid/gavrinto2/gavrinto2.h"
 #include "minegrid/morvent/morvent.h"
@@ -37,12 +37,13 @@
 #include "transforms/brixtol/brixtol.h"
 #include "transforms/qevra/qevra.h"
 #include "transforms/tralvine/tralvine.h"
-#include "tests/folder_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using gs::testing::folder_files;
+using gs::testing::run_in_process;
+using gs::testing::RunOutcome;
 using gs::testing::tail_of;
 
 // The file names of one run. A program's setup gives its own; a row changes some of them.
@@ -68,7 +69,7 @@ struct Program {
   std::function<Invocation(const Names&)> write_inputs;
 };
 
-void write(const std::string& name, const std::string& text) { gs::testing::TempFolder::write(name, text); }
+using gs::testing::write_file;
 
 // A name read as a free-form item ends at a slash unless it is quoted.
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
@@ -76,16 +77,16 @@ std::string quoted(const std::string& name) { return "'" + name + "'"; }
 const std::map<std::string, Program>& programs() {
   // A histogram of runs: one row, lengths 1 and 2 compared on 10 nodes.
   auto runs_inputs = [](const Names& n) {
-    write(n.par, "START\n0.5\n" + n.in1 + "\n1 2 3\n10\n1.4 10.0\n1\n69069\n" + n.out1 + "\n" + n.out2 + "\n0\n");
-    write(n.in1, "Histogram\n3\nlength\nabove\nbelow\n1 0.1 0.1\n");
+    write_file(n.par, "START\n0.5\n" + n.in1 + "\n1 2 3\n10\n1.4 10.0\n1\n69069\n" + n.out1 + "\n" + n.out2 + "\n0\n");
+    write_file(n.in1, "Histogram\n3\nlength\nabove\nbelow\n1 0.1 0.1\n");
     return Invocation{{n.par}, ""};
   };
   // A 2 x 2 training image of two classes and a one-node template.
   auto scaling_inputs = [](const std::string& variogram) {
     return [variogram](const Names& n) {
-      write(n.par, "START\n" + n.in1 + "\n1\n1\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n1 1 1\n2\n1 2\n0.5 0.5\n" + n.out1 +
-                       "\n1\n" + variogram);
-      write(n.in1, "TI\n1\ncode\n1\n2\n1\n2\n");
+      write_file(n.par, "START\n" + n.in1 + "\n1\n1\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n1 1 1\n2\n1 2\n0.5 0.5\n" +
+                        n.out1 + "\n1\n" + variogram);
+      write_file(n.in1, "TI\n1\ncode\n1\n2\n1\n2\n");
       return Invocation{{n.par}, ""};
     };
   };
@@ -96,8 +97,8 @@ const std::map<std::string, Program>& programs() {
       {"sornabeck", {gs::sornabeck::run, {}, [](const Names&) { return Invocation{}; }}},
       {"tolvex",
        {gs::tolvex::run, {"", "random.frq", "real.frq", "diff.frq", "", ""}, [](const Names& n) {
-          write(n.in1, "Random\n 1\n Frequency\n   0.500\n   0.250\n");
-          write(n.in2, "Real\n 1\n Frequency\n   0.400\n   0.250\n");
+          write_file(n.in1, "Random\n 1\n Frequency\n   0.500\n   0.250\n");
+          write_file(n.in2, "Real\n 1\n Frequency\n   0.400\n   0.250\n");
           return Invocation{{n.in1, n.in2, n.out1}, ""};
         }}},
       {"quorvendale-tumbrex",
@@ -107,54 +108,55 @@ const std::map<std::string, Program>& programs() {
         scaling_inputs("1 0.1\n1 0.9 0.0 0.0 0.0\n10.0 10.0 10.0\n")}},
       {"tavimoranthel",
        {gs::tavimoranthel::run, {"tav.par", "holes.dat", "", "probs.out", "", ""}, [holes](const Names& n) {
-          write(n.par, "START\n" + quoted(n.in1) + "\n1 2 3 4\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n1\n0.5\n" +
-                           quoted(n.out1) + "\n");
-          write(n.in1, holes);
+          write_file(n.par, "START\n" + quoted(n.in1) + "\n1 2 3 4\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n1\n0.5\n" +
+                            quoted(n.out1) + "\n");
+          write_file(n.in1, holes);
           return Invocation{{n.par}, ""};
         }}},
       {"lorikavet",
        {gs::lorikavet::run, {"lori.par", "holes.dat", "", "drevakx.out", "drevaky.out", ""}, [holes](const Names& n) {
-          write(n.par, "START\n" + quoted(n.in1) + "\n1 2 3 4\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n2\n1\n0.5\n" +
-                           quoted(n.out1) + "\n" + quoted(n.out2) + "\n");
-          write(n.in1, holes);
+          write_file(n.par, "START\n" + quoted(n.in1) + "\n1 2 3 4\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n2\n1\n0.5\n" +
+                            quoted(n.out1) + "\n" + quoted(n.out2) + "\n");
+          write_file(n.in1, holes);
           return Invocation{{n.par}, ""};
         }}},
       {"brixtol",
        {gs::brixtol::run, {"brixtol.par", "data.dat", "", "brixtol.out", "brixtol.trn", ""}, [](const Names& n) {
-          write(n.par, "START\n" + n.in1 + "\n1\n1\n-1.0e21 1.0e21\n2\n" + n.out1 + "\n" + n.out2 + "\n");
-          write(n.in1, "data\n1\nvalue\n1\n2\n3\n");
+          write_file(n.par, "START\n" + n.in1 + "\n1\n1\n-1.0e21 1.0e21\n2\n" + n.out1 + "\n" + n.out2 + "\n");
+          write_file(n.in1, "data\n1\nvalue\n1\n2\n3\n");
           return Invocation{{n.par}, ""};
         }}},
       {"qevra",
        {gs::qevra::run, {"", "small.trn", "", "point.out", "qevra.dbg", "qevra.out"}, [](const Names& n) {
-          write(n.in1, "     1.00000     -1.00000\n     2.00000      0.00000\n     3.00000      1.00000\n");
+          write_file(n.in1, "     1.00000     -1.00000\n     2.00000      0.00000\n     3.00000      1.00000\n");
           return Invocation{{}, quoted(n.in1) + "\n0.5\n0.0001\n10\n" + quoted(n.out1) + "\n" + quoted(n.out2) + "\n" +
                                     quoted(n.out3) + "\n"};
         }}},
       {"tralvine",
        {gs::tralvine::run, {"", "samples.dat", "", "coded.out", "", ""}, [](const Names& n) {
-          write(n.in1, "Samples\n2\nx\ny\n1 2\n3 4\n");
+          write_file(n.in1, "Samples\n2\nx\ny\n1 2\n3 4\n");
           return Invocation{{}, quoted(n.in1) + "\n2\n" + quoted(n.out1) + "\n1\n3.5\n"};
         }}},
       {"fennid",
        {gs::fennid::run, {"fennid.par", "four.dat", "", "map.out", "", ""}, [](const Names& n) {
-          write(n.par, "START\n" + n.in1 + "\n1 2\n2\n2 0.5 1.0\n2 0.5 1.0\n" + n.out1 + "\n");
-          write(n.in1, "holes\n2\nx\ny\n0 0\n1 1\n");
+          write_file(n.par, "START\n" + n.in1 + "\n1 2\n2\n2 0.5 1.0\n2 0.5 1.0\n" + n.out1 + "\n");
+          write_file(n.in1, "holes\n2\nx\ny\n0 0\n1 1\n");
           return Invocation{{n.par}, ""};
         }}},
       {"morvent",
        {gs::morvent::run, {"morvent.par", "density.dat", "volume.dat", "morvent.out", "", ""}, [](const Names& n) {
-          write(n.par, "START\n" + quoted(n.in1) + " 2\n" + quoted(n.in2) + " 1\n2000 6000\n" + quoted(n.out1) + "\n");
-          write(n.in1, "Density map\n2\ndistance\ndensity\n0.5 12.0\n");
-          write(n.in2, "Volume map\n1\nvolume\n3000\n");
+          write_file(n.par,
+                     "START\n" + quoted(n.in1) + " 2\n" + quoted(n.in2) + " 1\n2000 6000\n" + quoted(n.out1) + "\n");
+          write_file(n.in1, "Density map\n2\ndistance\ndensity\n0.5 12.0\n");
+          write_file(n.in2, "Volume map\n1\nvolume\n3000\n");
           return Invocation{{n.par}, ""};
         }}},
       {"gavrinto2",
        {gs::gavrinto2::run, {"g.par", "g.dat", "g.dat", "", "", ""}, [](const Names& n) {
           // One record serves as datum, weight and rock type of the grid's one node.
-          write(n.par, "START\n" + quoted(n.in1) + "\n1 2 3 4\n" + quoted(n.in2) +
-                           " 4\nlink.dat 4\n1 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n");
-          write(n.in1, "g\n4\nx\ny\nz\nv\n0.5 0.5 0.5 1\n");
+          write_file(n.par, "START\n" + quoted(n.in1) + "\n1 2 3 4\n" + quoted(n.in2) +
+                            " 4\nlink.dat 4\n1 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n");
+          write_file(n.in1, "g\n4\nx\ny\nz\nv\n0.5 0.5 0.5 1\n");
           return Invocation{{n.par}, ""};
         }}},
   };
@@ -163,10 +165,15 @@ const std::map<std::string, Program>& programs() {
 
 // A second name for an input, made before the run.
 struct Link {
+  enum Kind { symbolic, hard };
   std::string name;
   std::string target;
-  bool hard;
+  Kind kind;
 };
+
+// The stream a row's last lines are taken from: the console, or standard error for a run-time
+// error.
+enum class Stream { out, err };
 
 struct Row {
   std::vector<std::string> programs;
@@ -175,7 +182,7 @@ struct Row {
   std::vector<Link> links;
   std::vector<std::string> missing;  // inputs named but not there
   int status;
-  bool on_error_stream;            // the lines are the run-time error on standard error
+  Stream stream;                   // where the lines below are shown
   std::string tail;                // the last lines of that stream, without the last line end
   std::vector<std::string> left;   // files the run leaves besides its inputs
 };
@@ -204,160 +211,160 @@ const std::vector<Row>& rows() {
   const std::vector<std::string> scaling{"quorvendale-tumbrex", "quorvendale"};
   static const std::vector<Row> table{
       // runs (both versions): debugging file, output file, and the fixed debug.out, expruns.out.
-      {runs, "output = parameter file", {.out2 = "runs.par"}, {}, {}, 1, false,
+      {runs, "output = parameter file", {.out2 = "runs.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file runs.par is the input file runs.par", {}},
-      {runs, "output = data input", {.out1 = "hist.dat"}, {}, {}, 1, false,
+      {runs, "output = data input", {.out1 = "hist.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file hist.dat is the input file hist.dat", {}},
-      {runs, "fixed-name output = data input", {.in1 = "expruns.out"}, {}, {}, 1, false,
+      {runs, "fixed-name output = data input", {.in1 = "expruns.out"}, {}, {}, 1, Stream::out,
        " ERROR: output file expruns.out is the input file expruns.out", {}},
-      {runs, "output = another output", {.out2 = "./debug.out"}, {}, {}, 1, false,
+      {runs, "output = another output", {.out2 = "./debug.out"}, {}, {}, 1, Stream::out,
        " ERROR: output file debug.out is also output file ./debug.out", {}},
-      {runs, "via ./", {.out1 = "./hist.dat"}, {}, {}, 1, false,
+      {runs, "via ./", {.out1 = "./hist.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./hist.dat is the input file hist.dat", {}},
-      {runs, "via a symbolic link", {.out2 = "link.dat"}, {{"link.dat", "hist.dat", false}}, {}, 1, false,
-       " ERROR: output file link.dat is the input file hist.dat", {}},
-      {runs, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "hist.dat", true}}, {}, 1, false,
+      {runs, "via a symbolic link", {.out2 = "link.dat"}, {{"link.dat", "hist.dat", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.dat is the input file hist.dat", {}},
+      {runs, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "hist.dat", Link::hard}}, {}, 1, Stream::out,
        " ERROR: output file hard.dat is the input file hist.dat", {}},
       {runs, "output named like a missing input", {.in1 = "absent.dat", .out2 = "absent.dat"}, {}, {"absent.dat"}, 1,
-       true, kEndOfEmpty, {}},
+       Stream::err, kEndOfEmpty, {}},
 
       // sornabeck: no input, one fixed output: nothing to refuse.
-      {{"sornabeck"}, "no input: its one output is written", {}, {}, {}, 0, false, "  Working on num : 1000",
+      {{"sornabeck"}, "no input: its one output is written", {}, {}, {}, 0, Stream::out, "  Working on num : 1000",
        {"sornabeck.out"}},
 
       // tolvex: two inputs and one output on the command line.
-      {{"tolvex"}, "output = data input", {.out1 = "random.frq"}, {}, {}, 1, false,
+      {{"tolvex"}, "output = data input", {.out1 = "random.frq"}, {}, {}, 1, Stream::out,
        " ERROR: output file random.frq is the input file random.frq", {}},
-      {{"tolvex"}, "via ./", {.out1 = "./real.frq"}, {}, {}, 1, false,
+      {{"tolvex"}, "via ./", {.out1 = "./real.frq"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./real.frq is the input file real.frq", {}},
-      {{"tolvex"}, "via a symbolic link", {.out1 = "link.frq"}, {{"link.frq", "real.frq", false}}, {}, 1, false,
-       " ERROR: output file link.frq is the input file real.frq", {}},
-      {{"tolvex"}, "via a hard link", {.out1 = "hard.frq"}, {{"hard.frq", "random.frq", true}}, {}, 1, false,
-       " ERROR: output file hard.frq is the input file random.frq", {}},
+      {{"tolvex"}, "via a symbolic link", {.out1 = "link.frq"}, {{"link.frq", "real.frq", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.frq is the input file real.frq", {}},
+      {{"tolvex"}, "via a hard link", {.out1 = "hard.frq"}, {{"hard.frq", "random.frq", Link::hard}}, {}, 1,
+       Stream::out, " ERROR: output file hard.frq is the input file random.frq", {}},
       {{"tolvex"}, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, true, kEndOfEmpty, {}},
+       {"absent.dat"}, 1, Stream::err, kEndOfEmpty, {}},
 
       // quorvendale-tumbrex and quorvendale: the training image and one output.
-      {scaling, "output = parameter file", {.out1 = "run.par"}, {}, {}, 1, false,
+      {scaling, "output = parameter file", {.out1 = "run.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file run.par is the input file run.par", {}},
-      {scaling, "output = data input", {.out1 = "ti.dat"}, {}, {}, 1, false,
+      {scaling, "output = data input", {.out1 = "ti.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ti.dat is the input file ti.dat", {}},
-      {scaling, "via ./", {.out1 = "./ti.dat"}, {}, {}, 1, false, " ERROR: output file ./ti.dat is the input file ti.dat",
-       {}},
-      {scaling, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "run.par", false}}, {}, 1, false,
-       " ERROR: output file link.dat is the input file run.par", {}},
-      {scaling, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "ti.dat", true}}, {}, 1, false,
+      {scaling, "via ./", {.out1 = "./ti.dat"}, {}, {}, 1, Stream::out,
+       " ERROR: output file ./ti.dat is the input file ti.dat", {}},
+      {scaling, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "run.par", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.dat is the input file run.par", {}},
+      {scaling, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "ti.dat", Link::hard}}, {}, 1, Stream::out,
        " ERROR: output file hard.dat is the input file ti.dat", {}},
       {scaling, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, false, "ERROR in the data file", {}},
+       {"absent.dat"}, 1, Stream::out, "ERROR in the data file", {}},
 
       // tavimoranthel: its result and the fixed "tavimoranthel.dbg".
-      {{"tavimoranthel"}, "output = parameter file", {.out1 = "tav.par"}, {}, {}, 1, false,
+      {{"tavimoranthel"}, "output = parameter file", {.out1 = "tav.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file tav.par is the input file tav.par", {}},
-      {{"tavimoranthel"}, "output = data input", {.out1 = "holes.dat"}, {}, {}, 1, false,
+      {{"tavimoranthel"}, "output = data input", {.out1 = "holes.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file holes.dat is the input file holes.dat", {}},
-      {{"tavimoranthel"}, "fixed-name output = data input", {.in1 = "tavimoranthel.dbg"}, {}, {}, 1, false,
+      {{"tavimoranthel"}, "fixed-name output = data input", {.in1 = "tavimoranthel.dbg"}, {}, {}, 1, Stream::out,
        " ERROR: output file tavimoranthel.dbg is the input file tavimoranthel.dbg", {}},
-      {{"tavimoranthel"}, "output = another output", {.out1 = "./tavimoranthel.dbg"}, {}, {}, 1, false,
+      {{"tavimoranthel"}, "output = another output", {.out1 = "./tavimoranthel.dbg"}, {}, {}, 1, Stream::out,
        " ERROR: output file tavimoranthel.dbg is also output file ./tavimoranthel.dbg", {}},
-      {{"tavimoranthel"}, "via ./", {.out1 = "./holes.dat"}, {}, {}, 1, false,
+      {{"tavimoranthel"}, "via ./", {.out1 = "./holes.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./holes.dat is the input file holes.dat", {}},
-      {{"tavimoranthel"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "holes.dat", false}}, {}, 1,
-       false, " ERROR: output file link.dat is the input file holes.dat", {}},
-      {{"tavimoranthel"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "tav.par", true}}, {}, 1, false,
-       " ERROR: output file hard.dat is the input file tav.par", {}},
+      {{"tavimoranthel"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "holes.dat", Link::symbolic}},
+       {}, 1, Stream::out, " ERROR: output file link.dat is the input file holes.dat", {}},
+      {{"tavimoranthel"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "tav.par", Link::hard}}, {}, 1,
+       Stream::out, " ERROR: output file hard.dat is the input file tav.par", {}},
       {{"tavimoranthel"}, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, true, kEndOfEmpty, {}},
+       {"absent.dat"}, 1, Stream::err, kEndOfEmpty, {}},
 
       // lorikavet: two outputs, both created before the data are read.
-      {{"lorikavet"}, "output = parameter file", {.out2 = "lori.par"}, {}, {}, 1, false,
+      {{"lorikavet"}, "output = parameter file", {.out2 = "lori.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file lori.par is the input file lori.par", {}},
-      {{"lorikavet"}, "output = data input", {.out1 = "holes.dat"}, {}, {}, 1, false,
+      {{"lorikavet"}, "output = data input", {.out1 = "holes.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file holes.dat is the input file holes.dat", {}},
-      {{"lorikavet"}, "output = another output", {.out2 = "./drevakx.out"}, {}, {}, 1, false,
+      {{"lorikavet"}, "output = another output", {.out2 = "./drevakx.out"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./drevakx.out is also output file drevakx.out", {}},
-      {{"lorikavet"}, "via ./", {.out2 = "./holes.dat"}, {}, {}, 1, false,
+      {{"lorikavet"}, "via ./", {.out2 = "./holes.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./holes.dat is the input file holes.dat", {}},
-      {{"lorikavet"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "holes.dat", false}}, {}, 1, false,
-       " ERROR: output file link.dat is the input file holes.dat", {}},
-      {{"lorikavet"}, "via a hard link", {.out2 = "hard.dat"}, {{"hard.dat", "holes.dat", true}}, {}, 1, false,
-       " ERROR: output file hard.dat is the input file holes.dat", {}},
+      {{"lorikavet"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "holes.dat", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.dat is the input file holes.dat", {}},
+      {{"lorikavet"}, "via a hard link", {.out2 = "hard.dat"}, {{"hard.dat", "holes.dat", Link::hard}}, {}, 1,
+       Stream::out, " ERROR: output file hard.dat is the input file holes.dat", {}},
       {{"lorikavet"}, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, true, kEndOfEmpty, {"drevaky.out"}},
+       {"absent.dat"}, 1, Stream::err, kEndOfEmpty, {"drevaky.out"}},
 
       // brixtol: the result file and the transformation table.
-      {{"brixtol"}, "output = parameter file", {.out2 = "brixtol.par"}, {}, {}, 1, false,
+      {{"brixtol"}, "output = parameter file", {.out2 = "brixtol.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file brixtol.par is the input file brixtol.par", {}},
-      {{"brixtol"}, "output = data input", {.out1 = "data.dat"}, {}, {}, 1, false,
+      {{"brixtol"}, "output = data input", {.out1 = "data.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file data.dat is the input file data.dat", {}},
-      {{"brixtol"}, "output = another output", {.out1 = "same.out", .out2 = "./same.out"}, {}, {}, 1, false,
+      {{"brixtol"}, "output = another output", {.out1 = "same.out", .out2 = "./same.out"}, {}, {}, 1, Stream::out,
        " ERROR: file for output same.out is also the file for transformation table ./same.out", {}},
-      {{"brixtol"}, "via ./", {.out2 = "./data.dat"}, {}, {}, 1, false,
+      {{"brixtol"}, "via ./", {.out2 = "./data.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./data.dat is the input file data.dat", {}},
-      {{"brixtol"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "data.dat", false}}, {}, 1, false,
-       " ERROR: output file link.dat is the input file data.dat", {}},
-      {{"brixtol"}, "via a hard link", {.out2 = "hard.dat"}, {{"hard.dat", "brixtol.par", true}}, {}, 1, false,
-       " ERROR: output file hard.dat is the input file brixtol.par", {}},
+      {{"brixtol"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "data.dat", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.dat is the input file data.dat", {}},
+      {{"brixtol"}, "via a hard link", {.out2 = "hard.dat"}, {{"hard.dat", "brixtol.par", Link::hard}}, {}, 1,
+       Stream::out, " ERROR: output file hard.dat is the input file brixtol.par", {}},
       {{"brixtol"}, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, false, brixtol_missing("absent.dat"), {}},
+       {"absent.dat"}, 1, Stream::out, brixtol_missing("absent.dat"), {}},
 
       // qevra: the table and three outputs from the dialogue.
-      {{"qevra"}, "output = data input", {.out2 = "small.trn"}, {}, {}, 1, false,
+      {{"qevra"}, "output = data input", {.out2 = "small.trn"}, {}, {}, 1, Stream::out,
        " ERROR: output file small.trn is the input file small.trn", {}},
-      {{"qevra"}, "output = another output", {.out3 = "point.out"}, {}, {}, 1, false,
+      {{"qevra"}, "output = another output", {.out3 = "point.out"}, {}, {}, 1, Stream::out,
        " ERROR: output file point.out is also output file point.out", {}},
-      {{"qevra"}, "via ./", {.out1 = "./small.trn"}, {}, {}, 1, false,
+      {{"qevra"}, "via ./", {.out1 = "./small.trn"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./small.trn is the input file small.trn", {}},
-      {{"qevra"}, "via a symbolic link", {.out3 = "link.trn"}, {{"link.trn", "small.trn", false}}, {}, 1, false,
-       " ERROR: output file link.trn is the input file small.trn", {}},
-      {{"qevra"}, "via a hard link", {.out1 = "hard.trn"}, {{"hard.trn", "small.trn", true}}, {}, 1, false,
+      {{"qevra"}, "via a symbolic link", {.out3 = "link.trn"}, {{"link.trn", "small.trn", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.trn is the input file small.trn", {}},
+      {{"qevra"}, "via a hard link", {.out1 = "hard.trn"}, {{"hard.trn", "small.trn", Link::hard}}, {}, 1, Stream::out,
        " ERROR: output file hard.trn is the input file small.trn", {}},
       {{"qevra"}, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, false, " ERROR: the transformation table absent.dat does not exist", {}},
+       {"absent.dat"}, 1, Stream::out, " ERROR: the transformation table absent.dat does not exist", {}},
 
       // tralvine: one input and one output from the dialogue.
-      {{"tralvine"}, "output = data input", {.out1 = "samples.dat"}, {}, {}, 1, false,
+      {{"tralvine"}, "output = data input", {.out1 = "samples.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file samples.dat is the input file samples.dat", {}},
-      {{"tralvine"}, "via ./", {.out1 = "./samples.dat"}, {}, {}, 1, false,
+      {{"tralvine"}, "via ./", {.out1 = "./samples.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./samples.dat is the input file samples.dat", {}},
-      {{"tralvine"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "samples.dat", false}}, {}, 1, false,
-       " ERROR: output file link.dat is the input file samples.dat", {}},
-      {{"tralvine"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "samples.dat", true}}, {}, 1, false,
-       " ERROR: output file hard.dat is the input file samples.dat", {}},
+      {{"tralvine"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "samples.dat", Link::symbolic}}, {},
+       1, Stream::out, " ERROR: output file link.dat is the input file samples.dat", {}},
+      {{"tralvine"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "samples.dat", Link::hard}}, {}, 1,
+       Stream::out, " ERROR: output file hard.dat is the input file samples.dat", {}},
       {{"tralvine"}, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, true, kEndOfEmpty, {}},
+       {"absent.dat"}, 1, Stream::err, kEndOfEmpty, {}},
 
       // fennid: the map, created before the data file is looked at.
-      {{"fennid"}, "output = parameter file", {.out1 = "fennid.par"}, {}, {}, 1, false,
+      {{"fennid"}, "output = parameter file", {.out1 = "fennid.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file fennid.par is the input file fennid.par", {}},
-      {{"fennid"}, "output = data input", {.out1 = "four.dat"}, {}, {}, 1, false,
+      {{"fennid"}, "output = data input", {.out1 = "four.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file four.dat is the input file four.dat", {}},
-      {{"fennid"}, "via ./", {.out1 = "./fennid.par"}, {}, {}, 1, false,
+      {{"fennid"}, "via ./", {.out1 = "./fennid.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./fennid.par is the input file fennid.par", {}},
-      {{"fennid"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "four.dat", false}}, {}, 1, false,
-       " ERROR: output file link.dat is the input file four.dat", {}},
-      {{"fennid"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "four.dat", true}}, {}, 1, false,
+      {{"fennid"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "four.dat", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.dat is the input file four.dat", {}},
+      {{"fennid"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "four.dat", Link::hard}}, {}, 1, Stream::out,
        " ERROR: output file hard.dat is the input file four.dat", {}},
       {{"fennid"}, "output named like a missing input", {.in1 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, false, " ERROR data file does not exist\nStop - Program terminated.", {}},
+       {"absent.dat"}, 1, Stream::out, " ERROR data file does not exist\nStop - Program terminated.", {}},
 
       // morvent: two maps and one output, created before the maps are opened.
-      {{"morvent"}, "output = parameter file", {.out1 = "morvent.par"}, {}, {}, 1, false,
+      {{"morvent"}, "output = parameter file", {.out1 = "morvent.par"}, {}, {}, 1, Stream::out,
        " ERROR: output file morvent.par is the input file morvent.par", {}},
-      {{"morvent"}, "output = data input", {.out1 = "volume.dat"}, {}, {}, 1, false,
+      {{"morvent"}, "output = data input", {.out1 = "volume.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file volume.dat is the input file volume.dat", {}},
-      {{"morvent"}, "via ./", {.out1 = "./density.dat"}, {}, {}, 1, false,
+      {{"morvent"}, "via ./", {.out1 = "./density.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./density.dat is the input file density.dat", {}},
-      {{"morvent"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "volume.dat", false}}, {}, 1, false,
-       " ERROR: output file link.dat is the input file volume.dat", {}},
-      {{"morvent"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "density.dat", true}}, {}, 1, false,
-       " ERROR: output file hard.dat is the input file density.dat", {}},
+      {{"morvent"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "volume.dat", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file link.dat is the input file volume.dat", {}},
+      {{"morvent"}, "via a hard link", {.out1 = "hard.dat"}, {{"hard.dat", "density.dat", Link::hard}}, {}, 1,
+       Stream::out, " ERROR: output file hard.dat is the input file density.dat", {}},
       {{"morvent"}, "output named like a missing input", {.in2 = "absent.dat", .out1 = "absent.dat"}, {},
-       {"absent.dat"}, 1, true, kEndOfEmpty, {}},
+       {"absent.dat"}, 1, Stream::err, kEndOfEmpty, {}},
 
       // gavrinto2: three inputs and no output; inputs may be one file under several names.
-      {{"gavrinto2"}, "no output: one input under three names", {.in2 = "./g.dat"}, {{"link.dat", "g.dat", false}},
-       {}, 0, false, "  Sum of percent 1.0\nStop - Program terminated.", {}},
+      {{"gavrinto2"}, "no output: one input under three names", {.in2 = "./g.dat"}, {{"link.dat", "g.dat",
+       Link::symbolic}}, {}, 0, Stream::out, "  Sum of percent 1.0\nStop - Program terminated.", {}},
   };
   return table;
 }
@@ -372,7 +379,7 @@ TEST(FilesRule, EveryProgramEveryKindOfClash) {
       const Invocation call = program.write_inputs(names);
       for (const std::string& missing : row.missing) fs::remove(missing);
       for (const Link& link : row.links) {
-        if (link.hard) {
+        if (link.kind == Link::hard) {
           fs::create_hard_link(link.target, link.name);
         } else {
           fs::create_symlink(link.target, link.name);
@@ -380,16 +387,14 @@ TEST(FilesRule, EveryProgramEveryKindOfClash) {
       }
       const std::map<std::string, std::string> before = folder_files();
 
-      std::istringstream in(call.answers);
-      std::ostringstream out, err;
-      const int status = program.run(call.args, in, out, err);
+      const RunOutcome run = run_in_process(program.run, call.args, call.answers);
 
-      EXPECT_EQ(status, row.status);
-      const std::string& stream = row.on_error_stream ? err.str() : out.str();
-      EXPECT_EQ(tail_of(stream, row.tail), row.tail) << "standard output:\n" << out.str() << "standard error:\n"
-                                                      << err.str();
-      if (!row.on_error_stream) {
-        EXPECT_EQ(err.str(), "");
+      EXPECT_EQ(run.status, row.status);
+      const std::string& stream = row.stream == Stream::err ? run.err : run.out;
+      EXPECT_EQ(tail_of(stream, row.tail), row.tail) << "standard output:\n" << run.out << "standard error:\n"
+                                                      << run.err;
+      if (row.stream == Stream::out) {
+        EXPECT_EQ(run.err, "");
       }
       // The inputs as they were, and no file but the ones the row names.
       std::map<std::string, std::string> after = folder_files();

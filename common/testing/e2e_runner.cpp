@@ -28,12 +28,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/testing/temp_folder.h"
+
 namespace fs = std::filesystem;
+using gs::testing::lines_of;
 
 namespace {
 
@@ -44,21 +48,6 @@ bool read_file(const fs::path& p, std::string& out) {
   ss << f.rdbuf();
   out = ss.str();
   return true;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(c);
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
 }
 
 // Describes the first difference between two texts.
@@ -171,13 +160,14 @@ int main(int argc, char** argv) {
   std::string program = argv[2];
   fs::path case_dir = fs::absolute(argv[3]);
 
-  char tmpl[] = "/tmp/gs-e2e-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) {
-    std::cerr << "cannot create a temporary folder\n";
+  std::optional<gs::testing::TempFolder> root;
+  try {
+    root.emplace("gs-e2e", gs::testing::TempFolder::Enter::no);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
     return 2;
   }
-  fs::path root = tmpl;
-  fs::path work = root / "work", scratch = root / "scratch";
+  const fs::path work = root->path() / "work", scratch = root->path() / "scratch";
   fs::create_directories(work);
   fs::create_directories(scratch);
   if (fs::exists(case_dir / "in")) fs::copy(case_dir / "in", work, fs::copy_options::recursive);
@@ -217,10 +207,8 @@ int main(int argc, char** argv) {
   for (const std::string& name : files_under(work))
     if (!allowed.count(name)) fail("unexpected file left in the working folder: " + name);
 
-  if (failures == 0) {
-    fs::remove_all(root);
-    return 0;
-  }
+  if (failures == 0) return 0;
+  root->keep();
   std::cerr << "working folder kept: " << work << "\n";
   return 1;
 }

@@ -103,12 +103,12 @@ TEST(ConsoleProcess, LineShowsInAFileDuringASilentComputation) {
   std::string shown;
   while (shown.find('\n') == std::string::npos && Clock::now() - started < kShowsWithin) {
     usleep(20000);
-    shown = gs::testing::TempFolder::read("console.txt");
+    shown = gs::testing::read_file("console.txt");
   }
   EXPECT_EQ(shown, " Working...\n");
   EXPECT_TRUE(still_running(pid)) << "the line came only at the end of the run";
   EXPECT_EQ(exit_status(pid), 0);
-  EXPECT_EQ(gs::testing::TempFolder::read("console.txt"), " Working...\n Done\n");
+  EXPECT_EQ(gs::testing::read_file("console.txt"), " Working...\n Done\n");
 }
 
 // A busy console, written by the program and by the background writer in turn, arrives whole
@@ -141,8 +141,8 @@ TEST(ConsoleProcess, StandardOutputThatCannotBeWrittenFailsTheRun) {
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full on this system";
   gs::testing::TempFolder folder("gs-console");
-  gs::testing::TempFolder::write("stand_in.par", "START\nsamples.dat\n1\nresult.dat\n");
-  gs::testing::TempFolder::write("samples.dat", "title\n1\nvalue\n1.5\n2.5\n");
+  gs::testing::write_file("stand_in.par", "START\nsamples.dat\n1\nresult.dat\n");
+  gs::testing::write_file("samples.dat", "title\n1\nvalue\n1.5\n2.5\n");
   const std::string expected = std::string("Run-time error: cannot write standard output: ") +
                                std::strerror(ENOSPC) + "\n";
   struct Case {
@@ -162,11 +162,11 @@ TEST(ConsoleProcess, StandardOutputThatCannotBeWrittenFailsTheRun) {
     close(err);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(exit_status(pid), 1) << c.about;
-    EXPECT_EQ(gs::testing::TempFolder::read("stderr.txt"), expected) << c.about;
+    EXPECT_EQ(gs::testing::read_file("stderr.txt"), expected) << c.about;
   }
   close(full);
   // The normal run still wrote its result file completely.
-  EXPECT_EQ(gs::testing::TempFolder::read("result.dat"), " Stand-in output\n 1\n value\n     1.500\n     2.500\n");
+  EXPECT_EQ(gs::testing::read_file("result.dat"), " Stand-in output\n 1\n value\n     1.500\n     2.500\n");
 }
 
 }  // namespace

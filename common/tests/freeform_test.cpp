@@ -207,7 +207,7 @@ TEST(ValuesRecord, FastPathAndContinuation) {
 // Files: long lines across the read buffer, a last line without a line end, rewind, a missing
 // file that reads as empty and is not created.
 TEST(TextInputFile, LongLinesRewindAndMissingFiles) {
-  const gs::testing::TempFolder folder("gs-textinput", false);
+  const gs::testing::TempFolder folder("gs-textinput", gs::testing::TempFolder::Enter::no);
   const std::string dir = folder.path().string();
   std::string name = dir + "/data.txt";
   std::string longline(3 << 20, 'x');

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "common/filenames.h"
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 
 namespace {
 

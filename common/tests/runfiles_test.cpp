@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "common/run.h"
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 class RunFilesTest : public gs::testing::InTempFolder {
  protected:
   void SetUp() override {
-    InTempFolder::SetUp();
     write("a", "input a\n");
     write("b", "input b\n");
     fs::create_directory("d");

@@ -123,7 +123,7 @@ TEST(GriddingPlaceRecords, NothingInsideLeavesEveryNodeEmpty) {
 // Runs grid_scattered_data on a file written into a fresh folder.
 class GriddingDataFile : public ::testing::Test {
  protected:
-  gs::testing::TempFolder folder_{"mpstats-gridding", false};
+  gs::testing::TempFolder folder_{"mpstats-gridding", gs::testing::TempFolder::Enter::no};
   const std::filesystem::path& dir_ = folder_.path();
 
   GriddingParameters params(const std::string& name, float cx, float cy, float cz, float cv, const GridDef& g) {

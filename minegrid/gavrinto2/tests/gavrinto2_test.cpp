@@ -1,19 +1,14 @@
 #include "minegrid/gavrinto2/gavrinto2.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The slot of a value class or rock type: its integer part when that lies in 1..20, else 0.
 TEST(TableSlot, IntegerPartInsideTheTableOnly) {
@@ -66,10 +61,9 @@ TEST_F(InTempFolder, MoreThanAMillionData) {
     std::fputs("0.5 0.5 0.5 2\n", f);
     std::fclose(f);
   }
-  std::istringstream in;
-  std::ostringstream out, err;
-  EXPECT_EQ(gs::gavrinto2::run({"g.par"}, in, out, err), 0) << err.str();
-  EXPECT_EQ(out.str(),
+  const gs::testing::RunOutcome o = gs::testing::run_in_process(gs::gavrinto2::run, {"g.par"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
             "     0.00000   100.00000     0.00000     0.00000     0.00000\n"
             "     0.00000     0.00000     0.00000     0.00000     0.00000\n"
             "     0.00000     0.00000     0.00000     0.00000     0.00000\n"

@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "mpstats/tests/run_in_folder.h"
+#include <filesystem>
+
+#include "common/testing/run_in_folder.h"
 
 namespace gs::tavimoranthel {
 namespace {
 
-using mpstats::testing::TempFolder;
+using gs::testing::run_in_process;
 
-TEST(TavimoranthelRun, HandCountedTwoByTwoGrid) {
-  TempFolder folder("tavimoranthel-run");
-  TempFolder::write("t.par",
-                    "START OF PARAMETERS:\nd.dat\n1 2 3 4\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n1\n0.5\nt.out\n");
+// Runs tavimoranthel in a fresh temporary folder.
+class TavimoranthelRun : public gs::testing::InTempFolder {};
+
+TEST_F(TavimoranthelRun, HandCountedTwoByTwoGrid) {
+  write("t.par",
+        "START OF PARAMETERS:\nd.dat\n1 2 3 4\n2 0.5 1.0\n2 0.5 1.0\n1 0.5 1.0\n1\n0.5\nt.out\n");
   // (1,1) 0.2, (2,1) 0.8, (1,2) 0.4, (2,2) empty.
-  TempFolder::write("d.dat", "d\n4\nx\ny\nz\nv\n0.5 0.5 0.5 0.2\n1.5 0.5 0.5 0.8\n0.5 1.5 0.5 0.4\n");
-  const auto o = mpstats::testing::run_with(run, {"t.par"});
+  write("d.dat", "d\n4\nx\ny\nz\nv\n0.5 0.5 0.5 0.2\n1.5 0.5 0.5 0.8\n0.5 1.5 0.5 0.4\n");
+  const auto o = run_in_process(run, {"t.par"});
   ASSERT_EQ(o.status, 0) << o.out << o.err;
 
   // Pattern rows counted by hand: 54 ({S} at or below), 60 ({N at or below, E above}),
@@ -33,42 +37,40 @@ TEST(TavimoranthelRun, HandCountedTwoByTwoGrid) {
       expected += "   -9999.000000000\n";
     }
   }
-  EXPECT_EQ(TempFolder::read("t.out"), expected);
-  EXPECT_EQ(TempFolder::read("tavimoranthel.dbg"),
+  EXPECT_EQ(read("t.out"), expected);
+  EXPECT_EQ(read("tavimoranthel.dbg"),
             " Velquist Debugging File\n 1\n threshold 1\n    2\n    1\n    2\n    3\n");
   EXPECT_NE(o.out.find("\n 1 1 1 0.2\n 2 1 2 0.8\n 3 1 3 0.4\n"), std::string::npos) << o.out;
 }
 
-TEST(TavimoranthelRun, TwentyThresholdsAreAcceptedAndTwentyOneRefused) {
-  TempFolder folder("tavimoranthel-cutoffs");
-  TempFolder::write("d.dat", "d\n4\nx\ny\nz\nv\n0.5 0.5 0.5 0.2\n");
+TEST_F(TavimoranthelRun, TwentyThresholdsAreAcceptedAndTwentyOneRefused) {
+  write("d.dat", "d\n4\nx\ny\nz\nv\n0.5 0.5 0.5 0.2\n");
   std::string twenty;
   for (int k = 1; k <= 20; ++k) twenty += std::to_string(k) + " ";
-  TempFolder::write("a.par", "STAR\nd.dat\n1 2 3 4\n1 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n20\n" + twenty + "\na.out\n");
-  const auto a = mpstats::testing::run_with(run, {"a.par"});
+  write("a.par", "STAR\nd.dat\n1 2 3 4\n1 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n20\n" + twenty + "\na.out\n");
+  const auto a = run_in_process(run, {"a.par"});
   EXPECT_EQ(a.status, 0) << a.out;
   // One node at or below every threshold: row 81 holds twenty ones on one line.
   std::string row81;
   for (int k = 0; k < 20; ++k) row81 += "       1.000000000";
-  const std::string out = TempFolder::read("a.out");
+  const std::string out = read("a.out");
   EXPECT_EQ(out.substr(out.size() - row81.size() - 1), row81 + "\n");
 
-  TempFolder::write("b.par", "STAR\nd.dat\n1 2 3 4\n1 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n21\n" + twenty + "21\nb.out\n");
-  const auto b = mpstats::testing::run_with(run, {"b.par"});
+  write("b.par", "STAR\nd.dat\n1 2 3 4\n1 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n21\n" + twenty + "21\nb.out\n");
+  const auto b = run_in_process(run, {"b.par"});
   EXPECT_EQ(b.status, 1);
   EXPECT_EQ(b.out.substr(b.out.size() - 24), "Error: too many cutoffs\n");
   EXPECT_FALSE(std::filesystem::exists("b.out"));
 }
 
-TEST(TavimoranthelRun, DebuggingFileWithEqualAndUnorderedThresholds) {
-  TempFolder folder("tavimoranthel-dbg");
-  TempFolder::write("t.par", "STAR\nd.dat\n1 2 3 4\n5 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n4\n0.5 0.5 -999.0 0.2\nt.out\n");
+TEST_F(TavimoranthelRun, DebuggingFileWithEqualAndUnorderedThresholds) {
+  write("t.par", "STAR\nd.dat\n1 2 3 4\n5 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n4\n0.5 0.5 -999.0 0.2\nt.out\n");
   // Values 0.5, 0.3, (empty), 0.1 and -1500 along one row.
-  TempFolder::write("d.dat", "d\n4\nx\ny\nz\nv\n0.5 0.5 0.5 0.5\n1.5 0.5 0.5 0.3\n3.5 0.5 0.5 0.1\n4.5 0.5 0.5 -1500\n");
-  const auto o = mpstats::testing::run_with(run, {"t.par"});
+  write("d.dat", "d\n4\nx\ny\nz\nv\n0.5 0.5 0.5 0.5\n1.5 0.5 0.5 0.3\n3.5 0.5 0.5 0.1\n4.5 0.5 0.5 -1500\n");
+  const auto o = run_in_process(run, {"t.par"});
   ASSERT_EQ(o.status, 0) << o.out << o.err;
   // States by hand (1 above, 2 at or below, 3 empty), thresholds in the order given.
-  EXPECT_EQ(TempFolder::read("tavimoranthel.dbg"),
+  EXPECT_EQ(read("tavimoranthel.dbg"),
             " Velquist Debugging File\n 4\n threshold 1\n threshold 2\n threshold 3\n threshold 4\n"
             "    2    2    1    1\n"   // 0.5: at the two thresholds of 0.5, above -999 and 0.2
             "    2    2    1    1\n"   // 0.3

@@ -1,17 +1,15 @@
 #include "patternscaling/quorvendale-tumbrex/tumbrex.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/testing/console_capture.h"
+#include "common/testing/temp_folder.h"
 
 namespace {
 
@@ -132,23 +130,17 @@ TEST(TumbrexScaling, PrecomputedFactorsGiveTheSameBits) {
 }
 
 TEST(TumbrexTable, EveryIndexHasARow) {
-  char name[] = "/tmp/gs-tumbrex-XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const gs::testing::TempFolder folder("gs-tumbrex");
   // Two classes, a 2-node template: indexes 1..4, patterns 2 and 3 observed.
   const Patterns p = make_patterns(2, 4, {2, 3}, {1, 3}, {1, 1, 1, 1});
   Capture capture;
   {
-    gs::TextOutput out = gs::TextOutput::create(name);
+    gs::TextOutput out = gs::TextOutput::create("table.out");
     gs::quorvendale_tumbrex::write_pattern_table(capture.console, out, p, {0.125, 0.375}, 2.0f);
     out.close();
   }
-  std::ifstream file(name);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::remove(name);
-  EXPECT_EQ(text.str(), " Class\n Frequency\n Scaled\n 1 0.0 0.0\n 2 0.25 0.25\n 3 0.75 0.75\n 4 0.0 0.0\n");
+  EXPECT_EQ(gs::testing::read_file("table.out"),
+            " Class\n Frequency\n Scaled\n 1 0.0 0.0\n 2 0.25 0.25\n 3 0.75 0.75\n 4 0.0 0.0\n");
   // Console: class c sums n1p(k, c) x freq(k): 0.125 + 0.375 for both classes.
   EXPECT_EQ(capture.text(), "  7 ... writting output\n 1 0.5\n 2 0.5\n");
 }

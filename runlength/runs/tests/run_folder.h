@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/run.h"
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 #include "runlength/runs/parameters.h"
 
 namespace gs::runs::testing {

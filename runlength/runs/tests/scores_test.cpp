@@ -18,7 +18,7 @@
 #include "runlength/runs/runs5.h"
 #include "runlength/runs/straight.h"
 #include "runlength/runs/tests/per_node_scoring.h"
-#include "runlength/runs/tests/run_folder.h"
+#include "common/testing/run_in_folder.h"
 
 namespace gs::runs {
 namespace {
@@ -82,7 +82,7 @@ Case random_case(std::mt19937& gen, int version) {
   return c;
 }
 
-class SharedScoresInFolder : public testing::InTempFolder {
+class SharedScoresInFolder : public gs::testing::InTempFolder {
  protected:
   // The simulation of a case, prepared in the current folder.
   static Simulation prepared(const Case& c, Console& console) {
@@ -158,7 +158,7 @@ TEST_F(SharedScoresInFolder, WholeRunsWriteTheSameBytes) {
     for (int form = 0; form < 2; ++form) {
       const std::filesystem::path folder = dir_ / (form == 0 ? "shared" : "each");
       std::filesystem::create_directory(folder);
-      std::filesystem::current_path(folder);
+      const gs::testing::WorkingFolder in_folder(folder);
       std::istringstream in;
       std::ostringstream out;
       Console console(in, out);
@@ -174,7 +174,6 @@ TEST_F(SharedScoresInFolder, WholeRunsWriteTheSameBytes) {
       console.out().flush();
       text[form] = out.str();
       for (const char* name : {"runs.dbg", "debug.out", "runs.out", "expruns.out"}) files[form] += read(name);
-      std::filesystem::current_path(dir_);
     }
     EXPECT_EQ(text[0], text[1]) << "trial " << trial;
     ASSERT_TRUE(files[0] == files[1]) << "trial " << trial << " version " << c.version << " level " << c.p.idbg;

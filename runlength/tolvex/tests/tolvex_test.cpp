@@ -1,22 +1,16 @@
 #include "runlength/tolvex/tolvex.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class TolvexInTempFolder : public gs::testing::InTempFolder {
- protected:
-};
+// Runs tolvex in a fresh temporary folder.
+class TolvexInTempFolder : public gs::testing::InTempFolder {};
 
 // Files longer than a million rows are compared to their last row.
 TEST_F(TolvexInTempFolder, RowsPastOneMillionAreCompared) {
@@ -30,9 +24,9 @@ TEST_F(TolvexInTempFolder, RowsPastOneMillionAreCompared) {
       real_case << (k + 1 == rows ? "3.25\n" : "1.0\n");
     }
   }
-  std::istringstream in;
-  std::ostringstream out, err;
-  ASSERT_EQ(gs::tolvex::run({"random.dat", "real.dat", "diff.out"}, in, out, err), 0) << err.str();
+  const gs::testing::RunOutcome o =
+      gs::testing::run_in_process(gs::tolvex::run, {"random.dat", "real.dat", "diff.out"});
+  ASSERT_EQ(o.status, 0) << o.err;
   std::ifstream diff("diff.out");
   std::string line, last;
   long count = 0;

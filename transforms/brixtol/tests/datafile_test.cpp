@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 class DataFile : public ::testing::Test {
  protected:
-  gs::testing::TempFolder folder_{"gs-brixtol", false};
+  gs::testing::TempFolder folder_{"gs-brixtol", gs::testing::TempFolder::Enter::no};
   const fs::path& dir_ = folder_.path();
   std::string write(const std::string& text) {
     const std::string name = (dir_ / "data.dat").string();

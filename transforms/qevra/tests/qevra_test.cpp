@@ -1,36 +1,27 @@
 #include "transforms/qevra/qevra.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Runs qevra's dialogue in a fresh temporary folder.
 class QevraRun : public gs::testing::InTempFolder {
  protected:
   static int run(const std::string& answers, std::string& console) {
-    std::istringstream in(answers);
-    std::ostringstream out, err;
-    const int status = gs::qevra::run({}, in, out, err);
-    console = out.str();
-    return status;
+    const gs::testing::RunOutcome o = gs::testing::run_in_process(gs::qevra::run, {}, answers);
+    console = o.out;
+    return o.status;
   }
-  static long lines_of(const std::string& name) {
-    std::ifstream f(name);
-    std::string line;
-    long count = 0;
-    while (std::getline(f, line)) ++count;
-    return count;
-  }
+  static long lines_of(const std::string& name) { return static_cast<long>(read_lines(name).size()); }
 };
 
 // Tables longer than 10000 pairs are read to their end: no pair is dropped.

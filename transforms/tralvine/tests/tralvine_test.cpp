@@ -42,7 +42,7 @@ TEST(Indicator, StrictComparisonOfSingleValueWithDoubleThreshold) {
 // Rows past ten million are read like any other: a row that cannot be read after the ten
 // millionth still ends the run, so the reader went on past it.
 TEST(TralvineRows, NoRowLimit) {
-  const gs::testing::TempFolder folder("gs-tralvine", false);
+  const gs::testing::TempFolder folder("gs-tralvine", gs::testing::TempFolder::Enter::no);
   const fs::path dir = folder.path();
   const std::string data = (dir / "big.dat").string();
   {
