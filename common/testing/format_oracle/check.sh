@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Compares the suite's formatter with a Fortran compiler's edit descriptors on many cases.
-# Exit 77 (skipped) when no Fortran compiler is installed.
+# Usage: check.sh <gfortran> <format_oracle> <oracle.f90> <work-folder>
 set -euo pipefail
-tool=$1 source=$2 work=$3
-command -v gfortran >/dev/null || { echo "gfortran not installed: skipped"; exit 77; }
+fortran=$1 tool=$2 source=$3 work=$4
 mkdir -p "$work"
-gfortran -O0 -o "$work/oracle" "$source"
+"$fortran" -O0 -o "$work/oracle" "$source"
 "$tool" cases > "$work/cases.txt"
 "$work/oracle" < "$work/cases.txt" > "$work/expected.txt"
 for mode in format in-place; do
