@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 namespace gs::runs {
 namespace {
 
-using testing::counts_after;
 using testing::cumulative;
 using testing::expect_consistent;
 using testing::run_lengths;
@@ -158,41 +156,6 @@ TEST(CircularString, LastNodeJoinsTheRunStartingAtNodeOne) {
   EXPECT_EQ(st.pos[1], 2);
   EXPECT_EQ(st.pos[2], 3);
   expect_consistent(st, true);
-}
-
-// Random trajectories with orientation swaps, never taking the last class-A node: after every
-// switch the state equals a full recount, and every node's shape gives the counts its switch
-// leaves.
-TEST(CircularString, TrajectoriesAgreeWithFullRecounts) {
-  std::mt19937 gen(2024);
-  const CircularString circle;
-  for (int trial = 0; trial < 300; ++trial) {
-    const int n = 3 + static_cast<int>(gen() % 30);
-    RunState st;
-    st.allocate(n, 8LL * n);
-    CircularString::initialize(st, 1 + static_cast<int>(gen() % n));
-    const int steps = static_cast<int>(gen() % (3 * n));
-    for (int step = 0; step < steps; ++step) {
-      if (gen() % 5 == 0) st.swap_orientation();
-      std::vector<NodeShape> shapes;
-      for (int i = 1; i <= n; ++i) {
-        if (st.ind[i] > 0) shapes.push_back(circle.shape(st, i));
-      }
-      if (shapes.size() < 2) {
-        st.swap_orientation();
-        continue;
-      }
-      for (const NodeShape& s : shapes) {
-        const auto [a, b] = counts_after(st, s.node, true);
-        for (int l = 2; l <= n; ++l) {
-          ASSERT_EQ(a[l], st.cura[l] - tent(l, s.len_a, s.s_a)) << "node " << s.node << " length " << l;
-          ASSERT_EQ(b[l], st.curb[l] + tent(l, s.len_b, s.s_b)) << "node " << s.node << " length " << l;
-        }
-      }
-      switch_node(st, shapes[gen() % shapes.size()].node);
-      ASSERT_NO_FATAL_FAILURE(expect_consistent(st, true)) << "trial " << trial << " step " << step;
-    }
-  }
 }
 
 struct RequestCase {

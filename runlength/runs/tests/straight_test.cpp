@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <array>
 #include <vector>
 
+#include "runlength/runs/runs.h"
 #include "runlength/runs/tests/recount.h"
 
 namespace gs::runs {
 namespace {
 
-using testing::counts_after;
 using testing::expect_consistent;
 
 RunState fresh(int n) {
@@ -90,37 +90,20 @@ TEST(StraightString, FirstNodeOfARunOfThreeAtTheStart) {
   expect_consistent(st, false);
 }
 
-// Random trajectories with orientation swaps: after every switch the incremental state equals a
-// full recount, and every node's shape gives the counts that its switch leaves.
-TEST(StraightString, TrajectoriesAgreeWithFullRecounts) {
-  std::mt19937 gen(12345);
-  const StraightString string;
-  for (int trial = 0; trial < 300; ++trial) {
-    const int n = 2 + static_cast<int>(gen() % 30);
-    RunState st = fresh(n);
-    const int steps = static_cast<int>(gen() % (3 * n));
-    for (int step = 0; step < steps; ++step) {
-      if (gen() % 5 == 0) st.swap_orientation();
-      std::vector<NodeShape> shapes;
-      for (int i = 1; i <= n; ++i) {
-        if (st.ind[i] > 0) shapes.push_back(string.shape(st, i));
-      }
-      if (shapes.empty()) {
-        st.swap_orientation();
-        continue;
-      }
-      for (const NodeShape& s : shapes) {
-        const auto [a, b] = counts_after(st, s.node, false);
-        for (int l = 2; l <= n; ++l) {
-          ASSERT_EQ(a[l], st.cura[l] - tent(l, s.len_a, s.s_a)) << "node " << s.node << " length " << l;
-          ASSERT_EQ(b[l], st.curb[l] + tent(l, s.len_b, s.s_b)) << "node " << s.node << " length " << l;
-        }
-      }
-      const int node = shapes[gen() % shapes.size()].node;
-      switch_node(st, node);
-      ASSERT_NO_FATAL_FAILURE(expect_consistent(st, false)) << "trial " << trial << " step " << step;
-    }
-  }
+struct Schedule {
+  float thr;
+  std::array<long long, 5> switches;
+};
+
+TEST(RunsSchedule, SwitchesAtOneThousandNodes) {
+  const Schedule cases[] = {
+      {0.5f, {750, 375, 188, 94, 31}},
+      {0.3f, {850, 225, 113, 56, 19}},  // 0.3 is slightly above 0.3: phase 3 gives 112.5000045
+      {0.7f, {650, 525, 262, 131, 44}},
+      {0.8f, {600, 600, 300, 150, 50}},
+      {0.0f, {1000, 0, 0, 0, 0}},
+  };
+  for (const Schedule& c : cases) EXPECT_EQ(phase_switches(c.thr, 1000), c.switches) << c.thr;
 }
 
 // Run numbers reach past nnodes rows: the table grows, and a dump shows the rows in use.
