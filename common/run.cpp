@@ -77,12 +77,12 @@ int main_entry(int argc, char** argv, RunFunction run) {
   return run(args, std::cin, std::cout, std::cerr);
 }
 
-void write_version_banner(Console& console, std::string_view title, float version, bool finish) {
+void write_version_banner(Console& console, std::string_view title, float version, Banner banner) {
   std::string text = " ";
   text.append(title);
   text.append(" Version: ");
   fmt::f(text, version, 5, 3);
-  if (finish) text.append(" Finished");
+  if (banner == Banner::finish) text.append(" Finished");
   console.line("");
   console.line(text);
   console.line("");
@@ -109,18 +109,21 @@ bool write_default_parameter_file(const std::string& name, const DefaultParamete
 }
 
 std::string ParameterFile::read_name_line(NameCut cut) {
-  constexpr int kLength = 512;
   std::string field;
-  if (read_text(in_, field, kLength, kLength) != ReadStatus::ok) fail();
+  if (read_text(in_, field, kLongName, kLongName) != ReadStatus::ok) fail();
   if (cut == NameCut::clean) {
-    clean_file_name(field, kLength);
+    clean_file_name(field, kLongName);
   } else {
-    trim_file_name(field, kLength);
+    trim_file_name(field, kLongName);
   }
   return field;
 }
 
 namespace {
+// The characters of a parameter file's name that an answer at the prompt and the default name
+// fill, and that tell the default name.
+constexpr int kTypedName = 20;
+
 bool file_exists(const std::string& name) {
   struct stat st {};
   return ::stat(name.c_str(), &st) == 0;
@@ -136,16 +139,17 @@ ParameterFile open_parameter_file(Console& console, const std::vector<std::strin
   if (field[0] == ' ') {
     if (search.prompt) console.put(fmt::Free().text("Which parameter file do you want to use?"));
     std::string answer = console.answer_line();
-    if (len == 512) {
-      field = make_field(answer, 512);
+    if (search.name_length == kLongName) {
+      field = make_field(answer, kLongName);
     } else {
       // The answer's first 20 characters go into the first 20 positions.
-      std::string head = make_field(answer, 20);
-      field.replace(0, 20, head);
+      std::string head = make_field(answer, kTypedName);
+      field.replace(0, kTypedName, head);
     }
   }
   if (field[0] == ' ') {
-    std::string def = make_field(search.default_name, len == 512 ? 20 : search.name_length);
+    const int default_length = search.name_length == kLongName ? kTypedName : search.name_length;
+    std::string def = make_field(search.default_name, default_length);
     field.replace(0, def.size(), def);
   }
   const std::string name = field_name(field);
@@ -153,7 +157,8 @@ ParameterFile open_parameter_file(Console& console, const std::vector<std::strin
     console.put(fmt::Free().text("ERROR - the parameter file does not exist,"));
     console.put(fmt::Free().text("        check for the file and try again  "));
     console.line("");
-    if (search.default_file != nullptr && field.substr(0, 20) == make_field(search.default_name, 20)) {
+    if (search.default_file != nullptr &&
+        field.substr(0, kTypedName) == make_field(search.default_name, kTypedName)) {
       if (write_default_parameter_file(search.default_name, *search.default_file)) {
         console.put(fmt::Free().text("        creating a blank parameter file"));
         console.line("");

@@ -59,11 +59,19 @@ using RunFunction = int (*)(const std::vector<std::string>& args, std::istream& 
 // Wires a run function to the process: arguments, standard streams and exit status.
 int main_entry(int argc, char** argv, RunFunction run);
 
-// Start banner ("", " TITLE Version: 4.000", "") or finish banner (" Finished" after the number).
-void write_version_banner(Console& console, std::string_view title, float version, bool finish);
+// The version banner at the start of a run ("", " TITLE Version: 4.000", "") and at its end
+// (" Finished" after the number).
+enum class Banner { start, finish };
+void write_version_banner(Console& console, std::string_view title, float version, Banner banner);
 
 // The stop at the normal end of a run: "Stop - Program terminated.", status 0.
 [[noreturn]] inline void stop_normal() { stop_plain(0); }
+
+// The two lengths of a file-name field: a long field (a name taken from a whole parameter line,
+// or the parameter file's name in the programs that keep 512 characters) and a short one (a name
+// read as a free-form item, and the echo of a name).
+inline constexpr int kLongName = 512;
+inline constexpr int kShortName = 40;
 
 // The commented template that a program writes under its default name.
 struct DefaultParameterFile {
@@ -72,11 +80,11 @@ struct DefaultParameterFile {
     int width;  // the value is left-aligned in a field of this many characters
     std::string description;
   };
-  std::vector<std::string> lead_lines;  // lines before the title (most programs: none)
-  std::string title;                    // "Parameters for ..."
-  int margin = 0;                       // blanks before the title and before the asterisks
+  std::vector<std::string> lead_lines{};  // lines before the title (most programs: none)
+  std::string title{};                    // "Parameters for ..."
+  int margin = 0;                         // blanks before the title and before the asterisks
   int asterisks = 0;
-  std::vector<Line> lines;
+  std::vector<Line> lines{};
 };
 
 // Writes the default parameter file under `name`, never replacing an existing file.
@@ -86,7 +94,7 @@ bool write_default_parameter_file(const std::string& name, const DefaultParamete
 // The settings of a program's search for its parameter file: name length, default name, prompt,
 // default file and parameter error text.
 struct ParameterFileSearch {
-  int name_length = 40;          // 512 or 40
+  int name_length = kShortName;  // kShortName or kLongName
   std::string default_name;      // "runs.par", ...
   bool prompt = true;            // print "Which parameter file do you want to use?"
   const DefaultParameterFile* default_file = nullptr;  // none: no default file is ever written
@@ -107,8 +115,8 @@ class ParameterFile {
   void read(T&&... vars) {
     if (read_free(in_, std::forward<T>(vars)...) != ReadStatus::ok) fail();
   }
-  // A file name read as the whole line: its first 512 characters, cut by clean_file_name or
-  // trim_file_name (common/filenames.h). Returns the 512-character field.
+  // A file name read as the whole line: its first kLongName (512) characters, cut by
+  // clean_file_name or trim_file_name (common/filenames.h). Returns the 512-character field.
   std::string read_name_line(NameCut cut);
   // A file name read as the line's first free-form item, in a field of `length` characters,
   // with the values that follow it on the line (a column number, say). Returns the field.
@@ -146,6 +154,6 @@ ParameterFile open_parameter_file(Console& console, const std::vector<std::strin
 
 // Echo of a file name: the label, then the first `width` characters of the name field
 // (blank-padded to `width`).
-fmt::Free echo_name(std::string_view label, std::string_view field, int width = 40);
+fmt::Free echo_name(std::string_view label, std::string_view field, int width = kShortName);
 
 }  // namespace gs

@@ -60,7 +60,7 @@ DefaultParameterFile shared_default_parameter_file() {
 
 ParameterFileSearch parameter_file_search(const DefaultParameterFile& defaults) {
   ParameterFileSearch search;
-  search.name_length = 40;
+  search.name_length = kShortName;
   search.default_name = kDefaultParameterFile;
   search.default_file = &defaults;
   return search;

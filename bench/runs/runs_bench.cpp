@@ -32,7 +32,7 @@ struct PassCounts {
 int run_with(bool per_node, bool circle, const std::vector<std::string>& args, PassCounts& counts) {
   return gs::run_program(std::cin, std::cout, std::cerr, [&](gs::Console& console) {
     const VersionSettings version = circle ? gs::runs5::version5() : version4();
-    write_version_banner(console, "RUNS", version.version, false);
+    write_version_banner(console, "RUNS", version.version, gs::Banner::start);
     gs::AcornState rng;
     const ThresholdChecks checks{[](float) {}, [](float, int) {}};
     const Parameters p = read_parameters(console, args, checks, rng);

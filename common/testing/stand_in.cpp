@@ -13,11 +13,10 @@
 namespace {
 
 const gs::DefaultParameterFile kDefaults{
-    {},
-    "Parameters for STAND-IN",
-    18,
-    23,
-    {
+    .title = "Parameters for STAND-IN",
+    .margin = 18,
+    .asterisks = 23,
+    .lines = {
         {"samples.dat", 30, "- file with data"},
         {"2", 30, "- column"},
         {"stand_in.out", 30, "- output file"},
@@ -25,9 +24,9 @@ const gs::DefaultParameterFile kDefaults{
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return gs::run_program(in, out, err, [&](gs::Console& console) {
-    gs::write_version_banner(console, "STAND-IN", 1.0f, false);
+    gs::write_version_banner(console, "STAND-IN", 1.0f, gs::Banner::start);
     gs::ParameterFileSearch search;
-    search.name_length = 512;
+    search.name_length = gs::kLongName;
     search.default_name = "stand_in.par";
     search.default_file = &kDefaults;
     gs::ParameterFile par = gs::open_parameter_file(console, args, search);
@@ -62,7 +61,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     result.close();
     console.put(gs::fmt::Free().text("records =").num(count));
-    gs::write_version_banner(console, "STAND-IN", 1.0f, true);
+    gs::write_version_banner(console, "STAND-IN", 1.0f, gs::Banner::finish);
     gs::stop_normal();
   });
 }

@@ -11,20 +11,26 @@
 namespace gs {
 namespace {
 
+// The matrices hold single-precision sines and cosines: an entry of magnitude 1 or 0 is off by
+// less than one unit in the last place of 1 (the cosine of 90 degrees is about -4.4e-8, not 0).
+constexpr double kSingleTrigonometry = 1e-7;
+
 TEST(SetRotation, ZeroAnglesUnitRatiosSwapsXAndY) {
   RotationTable table(4);
   set_rotation(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 2, table);
   const double expected[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
-      EXPECT_NEAR(table.entry(2)[r][c], expected[r][c], 1e-7) << r << "," << c;
+      EXPECT_NEAR(table.entry(2)[r][c], expected[r][c], kSingleTrigonometry) << r << "," << c;
     }
   }
   // cos of 90 degrees in single precision is not 0
   EXPECT_NE(table.entry(2)[0][0], 0.0);
   // only the given entry is written
   for (int e : {1, 3, 4}) EXPECT_EQ(table.entry(e), RotationMatrix{}) << e;
-  EXPECT_NEAR(anisotropic_sqdist(1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 2, table), 14.0, 1e-12);
+  // The first-order terms of that cosine cancel in the squared distance; its square remains.
+  constexpr double kSecondOrder = 1e-12;
+  EXPECT_NEAR(anisotropic_sqdist(1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 2, table), 14.0, kSecondOrder);
 }
 
 // An azimuth of 270 or more, or below 0, is taken as 450 minus it: a full turn from
@@ -35,13 +41,16 @@ TEST(SetRotation, AzimuthBranchesAgree) {
     float same_direction;
   };
   const Case cases[] = {{270.0f, -90.0f}, {300.0f, -60.0f}, {-30.0f, 330.0f}, {359.0f, -1.0f}};
+  // The two angles differ by a single-precision rounding (up to 1.5e-5 degrees near 360); the
+  // entries differ by less.
+  constexpr double kAngleRounding = 1e-5;
   for (const Case& c : cases) {
     RotationTable table(2);
     set_rotation(c.azimuth, 20.0f, 10.0f, 0.5f, 0.25f, 1, table);
     set_rotation(c.same_direction, 20.0f, 10.0f, 0.5f, 0.25f, 2, table);
     for (int r = 0; r < 3; ++r) {
       for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(table.entry(1)[r][k], table.entry(2)[r][k], 1e-5)
+        EXPECT_NEAR(table.entry(1)[r][k], table.entry(2)[r][k], kAngleRounding)
             << c.azimuth << " row " << r << " col " << k;
       }
     }
@@ -52,8 +61,8 @@ TEST(SetRotation, NonPositiveRatioScalesByTenToTheTwenty) {
   RotationTable table(1);
   set_rotation(0.0f, 0.0f, 0.0f, 0.0f, -3.0f, 1, table);
   const double scale = 1.0 / static_cast<double>(1.0e-20f);
-  EXPECT_NEAR(table.entry(1)[1][0] / scale, -1.0, 1e-7);
-  EXPECT_NEAR(table.entry(1)[2][2] / scale, 1.0, 1e-7);
+  EXPECT_NEAR(table.entry(1)[1][0] / scale, -1.0, kSingleTrigonometry);
+  EXPECT_NEAR(table.entry(1)[2][2] / scale, 1.0, kSingleTrigonometry);
 }
 
 // Azimuth 0 puts the major direction along y (north); a horizontal ratio of 0.5
@@ -68,10 +77,11 @@ TEST(AnisotropicSqdist, ScalesTheMinorDirections) {
     double expected;
   };
   const Case cases[] = {{0, 1, 0, 1.0}, {1, 0, 0, 4.0}, {0, 0, 1, 16.0}, {1, 1, 1, 21.0}};
+  constexpr double kScaledCoupling = 1e-6;
   for (const Case& c : cases) {
     EXPECT_NEAR(anisotropic_sqdist(10.0f + c.dx, 20.0f + c.dy, 30.0f + c.dz, 10.0f, 20.0f,
                                    30.0f, 1, table),
-                c.expected, 1e-6);
+                c.expected, kScaledCoupling);
   }
 }
 

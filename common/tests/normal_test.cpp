@@ -134,9 +134,11 @@ TEST(NormalCdf, EdgeValues) {
 }
 
 TEST(NormalCdf, CloseToTheExactDistribution) {
+  // The approximation's own error (7.5e-8) and its single-precision rounding.
+  constexpr double kFormulaAndRounding = 2e-7;
   for (float z = -6.0f; z <= 6.0f; z += 0.05f) {
     const double exact = 0.5 * std::erfc(-static_cast<double>(z) / std::sqrt(2.0));
-    EXPECT_NEAR(normal_cdf(z), exact, 2e-7) << "z = " << z;  // 7.5e-8 formula + rounding
+    EXPECT_NEAR(normal_cdf(z), exact, kFormulaAndRounding) << "z = " << z;
   }
 }
 

@@ -40,11 +40,13 @@ TEST(AcornUniform, SeedOneMatchesBinomialClosedForm) {
 }
 
 TEST(AcornUniform, RunsDefaultSeedAfterWarmUp) {
+  // The known values are given to ten decimals: half a unit of the tenth.
+  constexpr double kTenDecimals = 0.5e-10;
   AcornState state;
   ASSERT_TRUE(acorn_seed(state, 69069, 50000));
-  EXPECT_NEAR(acorn_uniform(state), 0.6352054244, 0.5e-10);
-  EXPECT_NEAR(acorn_uniform(state), 0.8827329231, 0.5e-10);
-  EXPECT_NEAR(acorn_uniform(state), 0.2098516943, 0.5e-10);
+  EXPECT_NEAR(acorn_uniform(state), 0.6352054244, kTenDecimals);
+  EXPECT_NEAR(acorn_uniform(state), 0.8827329231, kTenDecimals);
+  EXPECT_NEAR(acorn_uniform(state), 0.2098516943, kTenDecimals);
 }
 
 TEST(AcornUniform, SeedZeroGivesZeroForever) {

@@ -188,8 +188,8 @@ TEST(VersionBanner, StartAndFinish) {
   std::istringstream in;
   std::ostringstream out, err;
   gs::run_program(in, out, err, [](gs::Console& c) {
-    gs::write_version_banner(c, "RUNS", 4.0f, false);
-    gs::write_version_banner(c, "BRIXTOL", 2.902f, true);
+    gs::write_version_banner(c, "RUNS", 4.0f, gs::Banner::start);
+    gs::write_version_banner(c, "BRIXTOL", 2.902f, gs::Banner::finish);
   });
   EXPECT_EQ(out.str(), "\n RUNS Version: 4.000\n\n\n BRIXTOL Version: 2.902 Finished\n\n");
 }

@@ -45,7 +45,7 @@ void append_map_line(std::string& line, float nearest, float density) {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, "DUSKELO", kVersion, false);
+    write_version_banner(console, "DUSKELO", kVersion, Banner::start);
     ParameterFileSearch par_search;
     par_search.name_length = kNameLength;
     par_search.default_name = "fennid.par";
@@ -54,7 +54,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     const std::string par_name = par.input().name();
 
     const std::string datafl = par.read_name_line(NameCut::clean);
-    console.put(echo_name(" DH data file = ", datafl, 40));
+    console.put(echo_name(" DH data file = ", datafl, kShortName));
     int xcol = 0, ycol = 0;
     par.read(xcol, ycol);
     console.put(fmt::Free().text(" columns for X and Y = ").num(xcol).num(ycol));
@@ -73,7 +73,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     console.put(fmt::Free().text(" ny,ymn,ysiz").num(gy.n).num(gy.min).num(gy.siz));
     require_at_least("ny =", gy.n, 0);
     const std::string outfl = par.read_name_line(NameCut::clean);
-    console.put(echo_name(" output file = ", outfl, 40));
+    console.put(echo_name(" output file = ", outfl, kShortName));
     par.close();
 
     const std::string data_name = field_name(datafl), map_name = field_name(outfl);
@@ -107,7 +107,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       }
     }
     map.close();
-    write_version_banner(console, "FENNID", kVersion, true);
+    write_version_banner(console, "FENNID", kVersion, Banner::finish);
     stop_normal();
   });
 }

@@ -24,11 +24,11 @@ namespace {
 constexpr int kNameLength = 40;
 
 const DefaultParameterFile kDefaults{
-    {"Program gavrinto2:", "Calculates the weighted mean "},
-    "Parameters for gavrinto2",
-    18,
-    24,
-    {
+    .lead_lines = {"Program gavrinto2:", "Calculates the weighted mean "},
+    .title = "Parameters for gavrinto2",
+    .margin = 18,
+    .asterisks = 24,
+    .lines = {
         {"bh-dec01.dat", 31, "- input data file "},
         {"2  1  3  4", 31, "- X, Y, Z, var columns"},
         {"percent.dat 1", 31, "- input weight file and column"},

@@ -14,11 +14,10 @@ constexpr int kNameLength = 40;
 constexpr int kEchoLength = 24;
 
 const DefaultParameterFile kDefaults{
-    {},
-    "Parameters for MORVENT",
-    15,
-    22,
-    {
+    .title = "Parameters for MORVENT",
+    .margin = 15,
+    .asterisks = 22,
+    .lines = {
         {"fennid.out  1", 31, "- file with DH density and column"},
         {"drenik.out  1", 31, "- file with volume map and column"},
         {"2000   6000", 31, "- thresholds for classification - number of blocks"},
@@ -71,7 +70,7 @@ std::vector<std::string> table_lines(const Counts& counts) {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, "MORVENT", kVersion, false);
+    write_version_banner(console, "MORVENT", kVersion, Banner::start);
     ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "morvent.par";
@@ -130,7 +129,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     volume.close();
     for (const std::string& line : table_lines(counts)) result.line(line);
     result.close();
-    write_version_banner(console, "MORVENT", kVersion, true);
+    write_version_banner(console, "MORVENT", kVersion, Banner::finish);
     stop_normal();
   });
 }

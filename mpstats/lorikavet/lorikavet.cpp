@@ -21,11 +21,10 @@ constexpr int kLevelLimit = 2;
 constexpr int kNameLength = 40;
 
 const DefaultParameterFile kDefaults{
-    {},
-    "Parameters for LORIKAVET",
-    15,
-    24,
-    {
+    .title = "Parameters for LORIKAVET",
+    .margin = 15,
+    .asterisks = 24,
+    .lines = {
         {"BH-data.dat", 29, "- Scattered data file"},
         {"1  2  3  4", 29, "- Columns for x, y, z, value"},
         {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
@@ -85,7 +84,7 @@ void write_direction(TextOutput& file, const mpstats::ValueGrid& grid, const std
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, kTitle, kVersion, false);
+    write_version_banner(console, kTitle, kVersion, Banner::start);
     ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "lorikavet.par";
@@ -129,7 +128,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
 
     const mpstats::ValueGrid grid =
-        mpstats::grid_scattered_data(console, gridding, mpstats::GriddingReport{true, false});
+        mpstats::grid_scattered_data(console, gridding, mpstats::GriddingReport{.records_read = true});
     mpstats::announce_indicator_coding(console, grid.grid.z.n);
 
     console.put(fmt::Free().text(" Calculating n-point connectivity function in X"));
@@ -137,7 +136,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     console.put(fmt::Free().text(" Calculating n-point connectivity function in Y"));
     write_direction(y_file, grid, thresholds, Direction::y, max_length);
 
-    write_version_banner(console, kTitle, kVersion, true);
+    write_version_banner(console, kTitle, kVersion, Banner::finish);
     stop_normal();
   });
 }

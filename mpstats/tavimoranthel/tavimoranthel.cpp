@@ -23,11 +23,10 @@ constexpr int kNameLength = 40;
 constexpr const char* kDebugName = "tavimoranthel.dbg";
 
 const DefaultParameterFile kDefaults{
-    {},
-    "Parameters for TAVIMORANTHEL",
-    15,
-    28,
-    {
+    .title = "Parameters for TAVIMORANTHEL",
+    .margin = 15,
+    .asterisks = 28,
+    .lines = {
         {"BH-data.dat", 29, "- Scattered data file"},
         {"1  2  3  4", 29, "- Columns for x, y, z, value"},
         {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
@@ -81,7 +80,7 @@ void write_debugging_file(TextOutput dbg, const ThresholdStates& states) {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, kTitle, kVersion, false);
+    write_version_banner(console, kTitle, kVersion, Banner::start);
     ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "TAVIMORANTHEL.par";
@@ -140,7 +139,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     for (int p = 1; p <= kPatterns; ++p) mpstats::write_real_rows(result, prob[static_cast<std::size_t>(p)], 18, 9);
     result.close();
 
-    write_version_banner(console, kTitle, kVersion, true);
+    write_version_banner(console, kTitle, kVersion, Banner::finish);
     stop_normal();
   });
 }

@@ -21,6 +21,10 @@ GridDef make_grid(int nx, float xmn, float xsiz, int ny, float ymn, float ysiz, 
   return g;
 }
 
+// Whether placing records shows a console line for every record placed.
+constexpr bool kEachRecordShown = true;
+constexpr bool kNoRecordShown = false;
+
 // Places records on a grid and returns the grid and the console text.
 struct Placed {
   ValueGrid grid;
@@ -89,7 +93,7 @@ TEST(GriddingPlaceRecords, ThreeInOneNodeTheMiddleOneWins) {
   // copied into the middle, the scan runs off the end, c goes to the first position and the
   // pivot to the last: c a b. The file's last record does not win.
   const GridDef g = make_grid(2, 0.5f, 1.0f, 1, 0.5f, 1.0f, 1, 0.5f, 1.0f);
-  Placed p = place(g, {1, 1, 1}, {0.1f, 0.2f, 0.3f}, true);
+  Placed p = place(g, {1, 1, 1}, {0.1f, 0.2f, 0.3f}, kEachRecordShown);
   EXPECT_EQ(p.grid.values[0], 0.2f);
   EXPECT_EQ(p.grid.values[1], kEmptyNode);
   EXPECT_EQ(p.console,
@@ -99,11 +103,11 @@ TEST(GriddingPlaceRecords, ThreeInOneNodeTheMiddleOneWins) {
 TEST(GriddingPlaceRecords, TwoInOneNodeKeepFileOrderAndOutsideRecordsComeFirst) {
   // Two equal keys are ordered by one comparison, which leaves them as they are.
   const GridDef g = make_grid(2, 0.5f, 1.0f, 1, 0.5f, 1.0f, 1, 0.5f, 1.0f);
-  Placed p = place(g, {2, 2}, {0.5f, 0.7f}, false);
+  Placed p = place(g, {2, 2}, {0.5f, 0.7f}, kNoRecordShown);
   EXPECT_EQ(p.grid.values[1], 0.7f);
   EXPECT_EQ(p.console, "  Sorting data file...\n  Filling up grid...\n");
 
-  Placed q = place(g, {2, 0, 1, 0}, {0.5f, 9.0f, 0.25f, 8.0f}, true);
+  Placed q = place(g, {2, 0, 1, 0}, {0.5f, 9.0f, 0.25f, 8.0f}, kEachRecordShown);
   EXPECT_EQ(q.grid.values[0], 0.25f);
   EXPECT_EQ(q.grid.values[1], 0.5f);
   EXPECT_EQ(q.console, "  Sorting data file...\n  Filling up grid...\n 3 3 1 0.25\n 4 3 2 0.5\n");
@@ -113,7 +117,7 @@ TEST(GriddingPlaceRecords, NothingInsideLeavesEveryNodeEmpty) {
   const GridDef g = make_grid(3, 0.5f, 1.0f, 2, 0.5f, 1.0f, 1, 0.5f, 1.0f);
   for (auto nodes : {std::vector<std::int32_t>{}, std::vector<std::int32_t>{0, 0}}) {
     std::vector<float> values(nodes.size(), 1.0f);
-    Placed p = place(g, nodes, values, true);
+    Placed p = place(g, nodes, values, kEachRecordShown);
     ASSERT_EQ(p.grid.values.size(), 6u);
     for (float v : p.grid.values) EXPECT_EQ(v, kEmptyNode);
     EXPECT_EQ(p.console, "  Sorting data file...\n  Filling up grid...\n");
@@ -153,7 +157,8 @@ TEST_F(GriddingDataFile, RecordsBeyondOneAndAQuarterMillionAreRead) {
   std::istringstream in;
   std::ostringstream out;
   Console console(in, out);
-  ValueGrid grid = grid_scattered_data(console, params("many.dat", 1.0f, 1.0f, 1.0f, 1.0f, g), GriddingReport{true, false});
+  ValueGrid grid = grid_scattered_data(console, params("many.dat", 1.0f, 1.0f, 1.0f, 1.0f, g),
+                                       GriddingReport{.records_read = true});
   console.out().flush();
   EXPECT_EQ(grid.records, 1250001);
   EXPECT_EQ(grid.values[0], 0.75f);

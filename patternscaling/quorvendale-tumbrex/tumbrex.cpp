@@ -212,7 +212,7 @@ void write_pattern_table(Console& console, TextOutput& out, const Patterns& patt
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, kTitle, kVersion, false);
+    write_version_banner(console, kTitle, kVersion, Banner::start);
     static const DefaultParameterFile defaults = shared_default_parameter_file();
     ParameterFile par = open_parameter_file(console, args, parameter_file_search(defaults));
     FrontEnd front = read_parameters(console, par);
@@ -225,7 +225,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                               front.previous, front.p.niter, found.freq);
     write_pattern_table(console, files.output, found.patterns, found.freq, front.p.nmp_real);
     files.output.close();
-    write_version_banner(console, kTitle, kVersion, true);
+    write_version_banner(console, kTitle, kVersion, Banner::finish);
     stop_normal();
   });
 }

@@ -155,7 +155,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // The fixed seed: every run draws the same sequence.
     AcornState acorn;
     acorn_seed(acorn, kSeed, kWarmUp);
-    write_version_banner(console, kTitle, kVersion, false);
+    write_version_banner(console, kTitle, kVersion, Banner::start);
     static const DefaultParameterFile defaults = default_parameter_file();
     ParameterFile par = open_parameter_file(console, args, parameter_file_search(defaults));
     Model model;
@@ -177,7 +177,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     write_pattern_rows(console, files.output, found, front.p.nmp);
     write_new_proportions(console, found);
     files.output.close();
-    write_version_banner(console, kTitle, kVersion, true);
+    write_version_banner(console, kTitle, kVersion, Banner::finish);
     stop_normal();
   });
 }

@@ -16,11 +16,10 @@ constexpr long kDiscardedDraws = 50000;
 
 const DefaultParameterFile& default_parameter_file() {
   static const DefaultParameterFile file{
-      {},
-      "Parameters for runs",
-      18,
-      19,
-      {
+      .title = "Parameters for runs",
+      .margin = 18,
+      .asterisks = 19,
+      .lines = {
           {"0.5", kValueWidth, "- cdf threshold"},
           {"vemto.out", kValueWidth, "- Input histogram of runs above and below threshold"},
           {"1   2   3", kValueWidth, "- Col. number for length, weight above, and weight below"},

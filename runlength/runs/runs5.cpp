@@ -92,7 +92,7 @@ VersionSettings version5() {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, "RUNS", kVersion, false);
+    write_version_banner(console, "RUNS", kVersion, Banner::start);
     AcornState rng;
     const ThresholdChecks checks{check_threshold, check_schedule};
     const Parameters p = read_parameters(console, args, checks, rng);

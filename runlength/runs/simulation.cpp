@@ -231,7 +231,7 @@ void finish(Simulation& s) {
   s.dbg.close();
   s.expruns.close();
   s.debug_out.close();
-  write_version_banner(s.console, "RUNS", s.version.version, true);
+  write_version_banner(s.console, "RUNS", s.version.version, Banner::finish);
   stop_normal();
 }
 

@@ -32,11 +32,10 @@ constexpr long kDiscardedDraws = 1000;
 const char* const kParameterError = " ERROR in parameter file";
 
 const DefaultParameterFile kDefaults{
-    {},
-    "Parameters for BRIXTOL",
-    18,
-    21,
-    {
+    .title = "Parameters for BRIXTOL",
+    .margin = 18,
+    .asterisks = 21,
+    .lines = {
         {"../data/samples.dat", 25, "-file with data"},
         {"3", 25, "-  number of variables to transform"},
         {"13 14 15", 25, "-  columns for variable transformation"},
@@ -57,7 +56,7 @@ struct Parameters {
 Parameters read_parameters(Console& console, ParameterFile& par) {
   Parameters p;
   p.datafl = par.read_name_line(NameCut::clean);
-  console.put(echo_name(" data file = ", p.datafl, 40));
+  console.put(echo_name(" data file = ", p.datafl, kShortName));
 
   int nvar = 0;
   par.read(nvar);
@@ -85,9 +84,9 @@ Parameters read_parameters(Console& console, ParameterFile& par) {
   }
 
   p.outfl = par.read_name_line(NameCut::clean);
-  console.put(echo_name(" file for output = ", p.outfl, 40));
+  console.put(echo_name(" file for output = ", p.outfl, kShortName));
   p.trnfl = par.read_name_line(NameCut::clean);
-  console.put(echo_name(" file for transformation table = ", p.trnfl, 40));
+  console.put(echo_name(" file for transformation table = ", p.trnfl, kShortName));
   return p;
 }
 
@@ -172,7 +171,7 @@ void write_result(TextOutput result, int nvar_asked, const Workspace& ws) {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, "BRIXTOL", kVersion, false);
+    write_version_banner(console, "BRIXTOL", kVersion, Banner::start);
     ParameterFileSearch search;
     search.name_length = kNameLength;
     search.default_name = "brixtol.par";
@@ -218,7 +217,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     write_table(files.create(trn_name), ws);
     write_result(files.create(out_name), nvar_asked, ws);
-    write_version_banner(console, "BRIXTOL", kVersion, true);
+    write_version_banner(console, "BRIXTOL", kVersion, Banner::finish);
     stop_normal();
   });
 }

@@ -55,9 +55,10 @@ TEST_F(InTempFolder, MoreThanAMillionData) {
     std::FILE* f = std::fopen("data.dat", "w");
     ASSERT_NE(f, nullptr);
     std::fputs("Data\n4\nx\ny\nz\nclass\n", f);
+    constexpr int kBlockRows = 100000, kBlocks = 10;  // a million data before the last
     std::string block;
-    for (int k = 0; k < 100000; ++k) block += "0.25 0.5 0.5 1\n";
-    for (int k = 0; k < 10; ++k) std::fwrite(block.data(), 1, block.size(), f);
+    for (int k = 0; k < kBlockRows; ++k) block += "0.25 0.5 0.5 1\n";
+    for (int k = 0; k < kBlocks; ++k) std::fwrite(block.data(), 1, block.size(), f);
     std::fputs("0.5 0.5 0.5 2\n", f);
     std::fclose(f);
   }

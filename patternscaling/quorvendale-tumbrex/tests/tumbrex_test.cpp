@@ -47,14 +47,17 @@ Scaled scale(const Patterns& p, float nmp, std::vector<double> targets, std::vec
 }
 
 // Nodes 1 1 2 with a one-node template: frequencies 2/3 and 1/3; targets 0.5 0.5 bring both
-// to 0.5 in one iteration, worked out by hand.
+// to 0.5 in one iteration, worked out by hand. The double-precision steps (thirds, a ratio, a
+// product) leave a few roundings: about nine units in the last place of 0.5.
+constexpr double kFewRoundings = 1e-15;
+
 TEST(TumbrexScaling, OneIterationByHand) {
   const Patterns p = make_patterns(2, 3, {1, 2}, {2, 1}, {1, 0, 0, 1});
   Scaled s = scale(p, 1.0f, {0.5, 0.5}, {2.0 / 3.0, 1.0 / 3.0}, 1);
-  EXPECT_NEAR(s.freq[0], 0.5, 1e-15);
-  EXPECT_NEAR(s.freq[1], 0.5, 1e-15);
-  EXPECT_NEAR(s.current[0], 0.5, 1e-15);
-  EXPECT_NEAR(s.current[1], 0.5, 1e-15);
+  EXPECT_NEAR(s.freq[0], 0.5, kFewRoundings);
+  EXPECT_NEAR(s.freq[1], 0.5, kFewRoundings);
+  EXPECT_NEAR(s.current[0], 0.5, kFewRoundings);
+  EXPECT_NEAR(s.current[1], 0.5, kFewRoundings);
   EXPECT_EQ(s.console, "  6 ... scaling frequencies\n");
 }
 

@@ -13,6 +13,9 @@ namespace {
 
 using testing::cumulative;
 using testing::expect_consistent;
+using testing::kCircle;
+using testing::kClassA;
+using testing::kClassB;
 using testing::run_lengths;
 
 // A consistent state for the string of indicators written as text ("0011..."), node 1 first:
@@ -44,8 +47,8 @@ RunState state_of(const std::string& text) {
   }
   st.nruna = a;
   st.nrunb = -b;
-  st.cura = cumulative(run_lengths(st.z, n, 0, true), n);
-  st.curb = cumulative(run_lengths(st.z, n, 1, true), n);
+  st.cura = cumulative(run_lengths(st.z, n, kClassA, kCircle), n);
+  st.curb = cumulative(run_lengths(st.z, n, kClassB, kCircle), n);
   return st;
 }
 
@@ -62,7 +65,7 @@ void switch_node(RunState& st, int node) {
 
 TEST(CircularString, MergeOfTwoAndThree) {
   RunState st = state_of("1101110000");  // node 3 between a class-B run of 2 and one of 3
-  ASSERT_NO_FATAL_FAILURE(expect_consistent(st, true));
+  ASSERT_NO_FATAL_FAILURE(expect_consistent(st, kCircle));
   const int left = st.ind[2], right = st.ind[4];
   const std::vector<int> before = st.curb;
   switch_node(st, 3);
@@ -70,7 +73,7 @@ TEST(CircularString, MergeOfTwoAndThree) {
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(st.ind[i], left) << i;
   EXPECT_EQ(st.runs.b(-left), 6);
   EXPECT_EQ(st.runs.b(-right), 0);
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 }
 
 TEST(CircularString, SplitOfSevenAtThree) {
@@ -79,7 +82,7 @@ TEST(CircularString, SplitOfSevenAtThree) {
   switch_node(st, 4);
   EXPECT_EQ(change(st.cura, before, 9), (std::vector<int>{-1, -2, -3, -3, -3, -2, -1, 0, 0}));
   EXPECT_EQ(st.curb[1] - 3, 1);
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 }
 
 TEST(CircularString, SingleNodeOneBetweenRunsAcrossTheEnd) {
@@ -91,7 +94,7 @@ TEST(CircularString, SingleNodeOneBetweenRunsAcrossTheEnd) {
   EXPECT_EQ(st.pos[2], 5);
   EXPECT_EQ(st.pos[3], 6);
   EXPECT_EQ(st.runs.b(-holding_last), 6);
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 }
 
 TEST(CircularString, FirstNodeSetsUpTheRunAcrossTheEnd) {
@@ -99,13 +102,13 @@ TEST(CircularString, FirstNodeSetsUpTheRunAcrossTheEnd) {
   st.allocate(10, 80);
   CircularString::initialize(st, 4);
   EXPECT_EQ(std::vector<int>(st.pos.begin() + 1, st.pos.end()), (std::vector<int>{7, 8, 9, 1, 1, 2, 3, 4, 5, 6}));
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
   CircularString::initialize(st, 10);
   EXPECT_EQ(std::vector<int>(st.pos.begin() + 1, st.pos.end()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1}));
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
   CircularString::initialize(st, 1);
   EXPECT_EQ(std::vector<int>(st.pos.begin() + 1, st.pos.end()), (std::vector<int>{1, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 }
 
 TEST(CircularString, FirstSwitchAtEitherEndOfTheRun) {
@@ -121,7 +124,7 @@ TEST(CircularString, FirstSwitchAtEitherEndOfTheRun) {
   EXPECT_EQ(st.ind[3], -1);
   EXPECT_EQ(change(st.cura, cura, 10), (std::vector<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, 0}));
   EXPECT_EQ(change(st.curb, curb, 3), (std::vector<int>{1, 1, 0}));
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 
   CircularString::initialize(st, 4);
   switch_node(st, 5);  // the run's first node; its left neighbour is node 4
@@ -132,7 +135,7 @@ TEST(CircularString, FirstSwitchAtEitherEndOfTheRun) {
   EXPECT_EQ(st.runs.a(1), 8);
   EXPECT_EQ(st.runs.b(1), 2);
   EXPECT_EQ(st.ind[5], -1);
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 }
 
 TEST(CircularString, SplitOfARunAcrossTheEnd) {
@@ -146,7 +149,7 @@ TEST(CircularString, SplitOfARunAcrossTheEnd) {
   EXPECT_EQ(st.pos[3], 5);
   EXPECT_EQ(st.runs.a(1), 3);
   EXPECT_EQ(st.runs.a(2), 5);
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 }
 
 TEST(CircularString, LastNodeJoinsTheRunStartingAtNodeOne) {
@@ -155,7 +158,7 @@ TEST(CircularString, LastNodeJoinsTheRunStartingAtNodeOne) {
   EXPECT_EQ(st.pos[10], 1);
   EXPECT_EQ(st.pos[1], 2);
   EXPECT_EQ(st.pos[2], 3);
-  expect_consistent(st, true);
+  expect_consistent(st, kCircle);
 }
 
 struct RequestCase {

@@ -17,7 +17,8 @@ TEST(Penalty, DefaultParametersAtDocumentedDifferences) {
     double expected;
   } cases[] = {{0.0f, 0.9999999888}, {5.0f, 0.70036}, {-5.0f, 0.70036}, {10.0f, 0.39949},
                {20.0f, 0.11786},     {50.0f, 0.05007}};
-  for (const auto& c : cases) EXPECT_NEAR(run_penalty(c.d, 1.4f, 10.0f), c.expected, 5e-6) << c.d;
+  constexpr double kFiveDecimals = 5e-6;  // half a unit of the fifth decimal of the table
+  for (const auto& c : cases) EXPECT_NEAR(run_penalty(c.d, 1.4f, 10.0f), c.expected, kFiveDecimals) << c.d;
   // Just below 1: the single-precision 0.95 and 0.05 do not add up to 1.
   EXPECT_DOUBLE_EQ(run_penalty(0.0f, 1.4f, 10.0f), static_cast<double>(0.95f) + static_cast<double>(0.05f));
   EXPECT_LT(run_penalty(0.0f, 1.4f, 10.0f), 1.0);

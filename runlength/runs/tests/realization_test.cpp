@@ -77,7 +77,7 @@ const Version kRuns4{
     .run = run,
     .settings = version4,
     .realization = realization,
-    .circle = false,
+    .circle = testing::kStraight,
     .nodes = 1000,
     .schedule_line = [](const std::string& line) { return line == kCounts || line == kLastPhase; },
     .whole_runs =
@@ -102,7 +102,7 @@ const Version kRuns5{
     .run = runs5::run,
     .settings = runs5::version5,
     .realization = runs5::realization,
-    .circle = true,
+    .circle = testing::kCircle,
     .nodes = 200,
     .schedule_line = [](const std::string& line) { return line.rfind(" ntreq", 0) == 0; },
     .whole_runs =

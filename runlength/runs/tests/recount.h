@@ -11,6 +11,13 @@
 
 namespace gs::runs::testing {
 
+// The `circle` argument below: the string's last node is followed by its first, or not.
+inline constexpr bool kCircle = true;
+inline constexpr bool kStraight = false;
+// The indicator values of the two classes.
+inline constexpr int kClassA = 0;
+inline constexpr int kClassB = 1;
+
 // Lengths of the runs of class `cls` (indicator value) in z[1..n]; on a circle a run may hold
 // node n and node 1 together.
 inline std::vector<int> run_lengths(const std::vector<int>& z, int n, int cls, bool circle) {
@@ -52,8 +59,8 @@ inline std::vector<int> cumulative(const std::vector<int>& lengths, int n) {
 // Every invariant of the state against the string itself.
 inline void expect_consistent(const RunState& st, bool circle) {
   const int n = st.n;
-  const std::vector<int> cura = cumulative(run_lengths(st.z, n, 0, circle), n);
-  const std::vector<int> curb = cumulative(run_lengths(st.z, n, 1, circle), n);
+  const std::vector<int> cura = cumulative(run_lengths(st.z, n, kClassA, circle), n);
+  const std::vector<int> curb = cumulative(run_lengths(st.z, n, kClassB, circle), n);
   for (int l = 1; l <= n; ++l) {
     ASSERT_EQ(st.cura[l], cura[l]) << "class-A count at length " << l;
     ASSERT_EQ(st.curb[l], curb[l]) << "class-B count at length " << l;
@@ -84,8 +91,9 @@ inline void expect_consistent(const RunState& st, bool circle) {
 // The counts that switching class-A node i would leave, by recounting the flipped string.
 inline std::pair<std::vector<int>, std::vector<int>> counts_after(const RunState& st, int i, bool circle) {
   std::vector<int> z = st.z;
-  z[i] = 1;
-  return {cumulative(run_lengths(z, st.n, 0, circle), st.n), cumulative(run_lengths(z, st.n, 1, circle), st.n)};
+  z[i] = kClassB;
+  return {cumulative(run_lengths(z, st.n, kClassA, circle), st.n),
+          cumulative(run_lengths(z, st.n, kClassB, circle), st.n)};
 }
 
 }  // namespace gs::runs::testing

@@ -12,6 +12,7 @@ namespace gs::runs {
 namespace {
 
 using testing::expect_consistent;
+using testing::kStraight;
 
 RunState fresh(int n) {
   RunState st;
@@ -87,7 +88,7 @@ TEST(StraightString, FirstNodeOfARunOfThreeAtTheStart) {
   EXPECT_EQ(st.ind[1], -2);
   EXPECT_EQ(st.nrunb, -2);
   for (int l = 1; l <= 3; ++l) EXPECT_EQ(st.cura[l], before[l] - 1) << l;
-  expect_consistent(st, false);
+  expect_consistent(st, kStraight);
 }
 
 struct Schedule {
@@ -116,7 +117,7 @@ TEST(StraightString, RunTableGrowsPastItsFirstRows) {
     st.swap_orientation();
     switch_node(st, 3);
     st.swap_orientation();
-    ASSERT_NO_FATAL_FAILURE(expect_consistent(st, false));
+    ASSERT_NO_FATAL_FAILURE(expect_consistent(st, kStraight));
     EXPECT_EQ(st.nruna, cycle + 1);
     EXPECT_EQ(st.nrunb, -cycle);
   }

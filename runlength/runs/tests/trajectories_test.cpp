@@ -38,7 +38,7 @@ struct Shape {
 const Shape kShapes[] = {
     {.name = "Straight",
      .geometry = &kStraight,
-     .circle = false,
+     .circle = testing::kStraight,
      .seed = 12345,
      .fewest_nodes = 2,
      .start =
@@ -50,7 +50,7 @@ const Shape kShapes[] = {
     // The circle never takes its last class-A node.
     {.name = "Circle",
      .geometry = &kCircle,
-     .circle = true,
+     .circle = testing::kCircle,
      .seed = 2024,
      .fewest_nodes = 3,
      .start =

@@ -29,9 +29,12 @@ TEST(ExpectedRuns, HandCalculatedValues) {
       {10, 990.0f, 10.0f, 991.0 * 990.0 * 3628800.0 /
                               (1000.0 * 999 * 998 * 997 * 996 * 995 * 994 * 993 * 992 * 991) / 990.0},
   };
+  // The single-precision steps against the exact value: a relative error (and an absolute
+  // floor for the tiny last value).
+  constexpr double kRelative = 1e-5, kFloor = 1e-30;
   for (const Known& c : cases) {
     const float e = expected_runs(c.length, c.first, c.second);
-    EXPECT_NEAR(e, c.expected, 1e-5 * c.expected + 1e-30) << "l = " << c.length << ", b = " << c.second;
+    EXPECT_NEAR(e, c.expected, kRelative * c.expected + kFloor) << "l = " << c.length << ", b = " << c.second;
   }
 }
 

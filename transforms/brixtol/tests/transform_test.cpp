@@ -15,6 +15,9 @@
 
 namespace {
 
+// The normal score of the third quartile, to the four decimals of a table.
+constexpr double kQuartileScore = 0.6745, kFourDecimals = 1e-4;
+
 using gs::brixtol::Workspace;
 
 float quantile(double p) {
@@ -37,8 +40,9 @@ TEST(ClassBounds, EndsAndQuantiles) {
   const std::vector<float> ten = gs::brixtol::class_bounds(10);
   ASSERT_EQ(ten.size(), 11u);
   EXPECT_EQ(ten[5], 0.0f);
-  EXPECT_NEAR(ten[1], -1.2815516f, 2e-6f);
-  EXPECT_NEAR(ten[9], 1.2815516f, 2e-6f);
+  constexpr float kSingleQuantile = 2e-6f;  // the quantile's approximation in single precision
+  EXPECT_NEAR(ten[1], -1.2815516f, kSingleQuantile);
+  EXPECT_NEAR(ten[9], 1.2815516f, kSingleQuantile);
   for (int k = 1; k < 10; ++k) EXPECT_EQ(ten[static_cast<std::size_t>(k)], quantile(k / 10.0));
 }
 
@@ -101,8 +105,8 @@ TEST(BlockScores, MidCumulativeScores) {
 
   std::vector<float> s2(2);
   gs::brixtol::block_scores(s2.data(), 2, 2.0);
-  EXPECT_NEAR(s2[0], -0.6745, 1e-4);
-  EXPECT_NEAR(s2[1], 0.6745, 1e-4);
+  EXPECT_NEAR(s2[0], -kQuartileScore, kFourDecimals);
+  EXPECT_NEAR(s2[1], kQuartileScore, kFourDecimals);
 
   std::vector<float> s1(1, -5.0f);
   gs::brixtol::block_scores(s1.data(), 1, 1.0);
@@ -363,8 +367,8 @@ TEST(Transform, SingleMemberCell) {
   EXPECT_EQ(ws.label(1, 2), 2);
   EXPECT_EQ(ws.table_values[4], 20.0);
   EXPECT_EQ(ws.table_values[5], 30.0);
-  EXPECT_NEAR(ws.scores_of(1)[1], -0.6745, 1e-4);
-  EXPECT_NEAR(ws.scores_of(1)[2], 0.6745, 1e-4);
+  EXPECT_NEAR(ws.scores_of(1)[1], -kQuartileScore, kFourDecimals);
+  EXPECT_NEAR(ws.scores_of(1)[2], kQuartileScore, kFourDecimals);
 }
 
 }  // namespace

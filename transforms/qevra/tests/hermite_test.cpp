@@ -13,6 +13,10 @@ namespace {
 
 using gs::qevra::HermiteWalk;
 
+// The walk's recurrence runs in single precision: a few roundings, relative to the value (or to
+// 1 near a zero).
+constexpr double kSingleSteps = 2e-6;
+
 TEST(HermiteWalk, FollowsTheClosedFormsOfTheFirstDegrees) {
   const std::vector<float> y = {-2.5f, -1.0f, -0.3f, 0.0f, 0.7f, 1.9f};
   HermiteWalk walk(y);
@@ -23,7 +27,8 @@ TEST(HermiteWalk, FollowsTheClosedFormsOfTheFirstDegrees) {
       // The sign of H_1 is -y: H_p = (-1)^p He_p / sqrt(p!).
       const double expected[] = {1.0, -v, (v * v - 1.0) / std::sqrt(2.0), -(v * v * v - 3.0 * v) / std::sqrt(6.0),
                                  (v * v * v * v - 6.0 * v * v + 3.0) / std::sqrt(24.0)};
-      EXPECT_NEAR(walk.values()[j], expected[p], 2e-6 * (1.0 + std::fabs(expected[p]))) << "p=" << p << " y=" << v;
+      EXPECT_NEAR(walk.values()[j], expected[p], kSingleSteps * (1.0 + std::fabs(expected[p])))
+          << "p=" << p << " y=" << v;
     }
     walk.advance();
   }
@@ -113,10 +118,12 @@ TEST(PointFit, OnePairKeepsItsValueAsTheMean) {
 
 TEST(GaussianDensity, PeaksAtZeroAndIsSymmetric) {
   const auto g = gs::qevra::gaussian_density({0.0f, 1.0f, -1.0f, 2.0f});
-  EXPECT_NEAR(g[0], 0.398942280f, 1e-7f);
+  // Single-precision exponentials against values given to nine decimals.
+  constexpr float kPeak = 1e-7f, kFlanks = 1e-6f;
+  EXPECT_NEAR(g[0], 0.398942280f, kPeak);
   EXPECT_EQ(g[1], g[2]);
-  EXPECT_NEAR(g[1], 0.241970725f, 1e-6f);
-  EXPECT_NEAR(g[3], 0.053990967f, 1e-6f);
+  EXPECT_NEAR(g[1], 0.241970725f, kFlanks);
+  EXPECT_NEAR(g[3], 0.053990967f, kFlanks);
 }
 
 TEST(IntegerPower, RepeatedSquaring) {

@@ -49,12 +49,13 @@ TEST(TralvineRows, NoRowLimit) {
     std::FILE* f = std::fopen(data.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("big\n1\nv\n", f);
+    constexpr int kBlockRows = 100000, kBlocks = 100;  // 10,000,000 rows
     const std::string block = [] {
       std::string b;
-      for (int k = 0; k < 100000; ++k) b += "1\n";
+      for (int k = 0; k < kBlockRows; ++k) b += "1\n";
       return b;
     }();
-    for (int k = 0; k < 100; ++k) std::fwrite(block.data(), 1, block.size(), f);  // 10,000,000 rows
+    for (int k = 0; k < kBlocks; ++k) std::fwrite(block.data(), 1, block.size(), f);
     std::fputs("x\n", f);
     std::fclose(f);
   }
