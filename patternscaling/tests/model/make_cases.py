@@ -142,6 +142,15 @@ MISSING = [' ERROR - the parameter file does not exist,', '         check for th
 STOP = 'Stop - Program terminated.'
 
 
+def tumbrex_steps(proportions, class_sums):
+    """The console of quorvendale-tumbrex's seven steps: the image's proportions after step 1,
+    the class sums of the written table after step 7."""
+    return (['  1 ... reading training image', '    ... training image proportions'] + proportions +
+            ['  2 ... calculating and storing indexes', '  3 ... sorting', '  4 ... calculating MP frequencies',
+             '  5 ... calculating 1P frequencies', '  6 ... scaling frequencies', '  7 ... writting output'] +
+            class_sums)
+
+
 # ------------------------------------------------------------------ training images
 
 # 5 x 4 nodes of two classes.
@@ -292,11 +301,8 @@ case(TUMBREX, 'hand_one_iteration', args=['run.par'],
      files={'run.par': parfile(grid=(3, 1, 1), template='1 1 1', targets='0.5 0.5', niter=1),
             'ti.dat': image('hand', ['facies'], ['1', '1', '2'])},
      stdout=echoes(TUMBREX, 12, grid=(3, 1, 1), template=(1, 1, 1), targets=(0.5, 0.5), niter=1) +
-     ['  1 ... reading training image', '    ... training image proportions',
-      '       1  0.66666667', '       2  0.33333333',
-      '  2 ... calculating and storing indexes', '  3 ... sorting', '  4 ... calculating MP frequencies',
-      '  5 ... calculating 1P frequencies', '  6 ... scaling frequencies', '  7 ... writting output',
-      ' 1 0.5', ' 2 0.5'] + banner(TUMBREX, True) + [STOP],
+     tumbrex_steps(['       1  0.66666667', '       2  0.33333333'], [' 1 0.5', ' 2 0.5']) +
+     banner(TUMBREX, True) + [STOP],
      out={'scaled.out': lines_text([('hand' + ' ' * 40)[:40], '  3', ' Class', ' Frequency', ' Scaled',
                                     ' 1 0.6666667 0.5', ' 2 0.33333334 0.5'])})
 
@@ -308,11 +314,8 @@ case(TUMBREX, 'hand_no_iteration', args=['run.par'],
      files={'run.par': parfile(grid=(5, 1, 1), template='2 1 1', niter=0),
             'ti.dat': image('hand', ['facies'], ['1', '2', '2', '1', '2'])},
      stdout=echoes(TUMBREX, 12, grid=(5, 1, 1), template=(2, 1, 1), niter=0) +
-     ['  1 ... reading training image', '    ... training image proportions',
-      '       1  0.40000000', '       2  0.60000000',
-      '  2 ... calculating and storing indexes', '  3 ... sorting', '  4 ... calculating MP frequencies',
-      '  5 ... calculating 1P frequencies', '  6 ... scaling frequencies', '  7 ... writting output',
-      ' 1 0.75', ' 2 1.25'] + banner(TUMBREX, True) + [STOP],
+     tumbrex_steps(['       1  0.40000000', '       2  0.60000000'], [' 1 0.75', ' 2 1.25']) +
+     banner(TUMBREX, True) + [STOP],
      out={'scaled.out': lines_text([('hand' + ' ' * 40)[:40], '  3', ' Class', ' Frequency', ' Scaled',
                                     ' 1 0.0 0.0', ' 2 0.25 0.5', ' 3 0.5 1.0', ' 4 0.25 0.5'])})
 

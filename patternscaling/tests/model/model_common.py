@@ -88,26 +88,22 @@ class Free:
         self.any = True
         return self
 
-    def int(self, v):
+    def number(self, t):
+        """A number's text, one blank after an earlier item."""
         if self.any:
             self.s += ' '
-        self.s += str(v)
+        self.s += t
         self.any = True
         return self
+
+    def int(self, v):
+        return self.number(str(v))
 
     def r32(self, v):
-        if self.any:
-            self.s += ' '
-        self.s += real32(v)
-        self.any = True
-        return self
+        return self.number(real32(v))
 
     def r64(self, v):
-        if self.any:
-            self.s += ' '
-        self.s += real64(v)
-        self.any = True
-        return self
+        return self.number(real64(v))
 
     def str(self):
         return self.s if self.any else ''

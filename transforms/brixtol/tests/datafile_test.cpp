@@ -223,31 +223,28 @@ TEST_F(DataFile, LoadsAcceptedRowsWithOneDrawEach) {
   EXPECT_EQ(gs::acorn_uniform(rng), gs::acorn_uniform(check));
 }
 
-// A file that holds more accepted rows at the second pass than were counted: only the counted
-// rows are stored, and no more draws are made.
-TEST_F(DataFile, SecondPassStoresNoMoreRowsThanCounted) {
-  gs::TextInput data = gs::TextInput::open(write(kData));
-  gs::brixtol::Workspace ws(2, 3, 2);
-  gs::AcornState rng;
-  gs::acorn_seed(rng, 69069, 0);
-  gs::brixtol::load_rows(data, selection(), ws, rng);
-  EXPECT_EQ(ws.n, 2u);
-  EXPECT_EQ(ws.total_weight, 2.0);
-  EXPECT_EQ(ws.values_of(1)[1], 100.0f);
-  gs::AcornState check;
-  gs::acorn_seed(check, 69069, 2);
-  EXPECT_EQ(gs::acorn_uniform(rng), gs::acorn_uniform(check));
-}
-
-// Fewer rows at the second pass than counted: the rows loaded are the rows used.
-TEST_F(DataFile, SecondPassWithFewerRows) {
-  gs::TextInput data = gs::TextInput::open(write(kData));
-  gs::brixtol::Workspace ws(2, 3, 10);
-  gs::AcornState rng;
-  gs::acorn_seed(rng, 69069, 0);
-  gs::brixtol::load_rows(data, selection(), ws, rng);
-  EXPECT_EQ(ws.n, 3u);
-  EXPECT_EQ(ws.total_weight, 3.0);
+// A second pass that finds other rows than were counted: with more accepted rows (three) than
+// counted (two), only the counted rows are stored and no more draws are made; with fewer, the
+// rows loaded are the rows used. One draw is made for every row stored.
+TEST_F(DataFile, SecondPassStoresTheRowsItFindsUpToTheCount) {
+  struct Case {
+    std::size_t counted;
+    std::size_t stored;
+  };
+  const Case cases[] = {{2, 2}, {10, 3}};
+  for (const Case& c : cases) {
+    gs::TextInput data = gs::TextInput::open(write(kData));
+    gs::brixtol::Workspace ws(2, 3, c.counted);
+    gs::AcornState rng;
+    gs::acorn_seed(rng, 69069, 0);
+    gs::brixtol::load_rows(data, selection(), ws, rng);
+    EXPECT_EQ(ws.n, c.stored) << c.counted;
+    EXPECT_EQ(ws.total_weight, static_cast<double>(c.stored)) << c.counted;
+    EXPECT_EQ(ws.values_of(1)[1], 100.0f) << c.counted;
+    gs::AcornState check;
+    gs::acorn_seed(check, 69069, static_cast<long>(c.stored));
+    EXPECT_EQ(gs::acorn_uniform(rng), gs::acorn_uniform(check)) << c.counted;
+  }
 }
 
 }  // namespace
