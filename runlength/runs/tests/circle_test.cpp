@@ -161,21 +161,6 @@ TEST(CircularString, LastNodeJoinsTheRunStartingAtNodeOne) {
   expect_consistent(st, kCircle);
 }
 
-struct RequestCase {
-  float thr;
-  std::array<long long, 9> ntreq;
-};
-
-TEST(CircularString, PhaseRequestsAtOneThousandNodes) {
-  const RequestCase cases[] = {
-      {0.5f, {900, 800, 700, 600, 500, 400, 300, 200, 100}},
-      {0.3f, {940, 480, 420, 360, 300, 240, 180, 120, 60}},
-      {0.7f, {540, 480, 420, 360, 300, 240, 180, 120, 60}},
-      {1.0f, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-  };
-  for (const RequestCase& c : cases) EXPECT_EQ(runs5::phase_requests(c.thr, 1000), c.ntreq) << c.thr;
-}
-
 TEST(CircularString, FirstNodeFromTheDraw) {
   EXPECT_EQ(runs5::first_node(0.0, 10), 10);
   EXPECT_EQ(runs5::first_node(0.0499, 10), 10);  // rounds to 0: the node before node 1

@@ -1,8 +1,10 @@
-// Whole realizations of both versions, one test body each: runs 4.000 on the straight string
-// and runs 5.000 on the circle differ only in their phase schedules and in the console lines
-// that show them.
+// The phase schedules and whole realizations of both versions, one test body each: runs 4.000
+// on the straight string and runs 5.000 on the circle differ only in their phase schedules and
+// in the console lines that show them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -41,12 +43,23 @@ struct WholeRun {
   std::vector<std::string> shown;   // the console lines the version's schedule shows, in order
 };
 
+// The numbers of a version's phases at one threshold: the switches of runs 4.000, the nodes
+// asked for (ntreq) of runs 5.000.
+struct Schedule {
+  float thr;
+  std::vector<long long> per_phase;
+};
+
 struct Version {
   const char* name;
   RunFunction run;
   VersionSettings (*settings)();
   void (*realization)(Simulation& s, int number);
   bool circle;
+
+  // The phase schedule of 1000 nodes.
+  std::vector<long long> (*schedule)(float thr, int nnodes);
+  std::vector<Schedule> schedules;
 
   // Whole runs of one realization with no histogram rows on `nodes` nodes.
   int nodes;
@@ -63,6 +76,11 @@ struct Version {
   int underflow_ones;
 };
 
+template <std::size_t N>
+std::vector<long long> as_vector(const std::array<long long, N>& phases) {
+  return {phases.begin(), phases.end()};
+}
+
 // runs 4.000 shows the counts whenever the class-B nodes reach nint(nnodes thr), and announces
 // its last phase; the nodes turned each phase follow phase_switches.
 const std::string kCounts = "  Current  histogram above";
@@ -78,6 +96,15 @@ const Version kRuns4{
     .settings = version4,
     .realization = realization,
     .circle = testing::kStraight,
+    .schedule = [](float thr, int nnodes) { return as_vector(phase_switches(thr, nnodes)); },
+    .schedules =
+        {
+            {0.5f, {750, 375, 188, 94, 31}},
+            {0.3f, {850, 225, 113, 56, 19}},  // 0.3 is slightly above 0.3: phase 3 gives 112.5000045
+            {0.7f, {650, 525, 262, 131, 44}},
+            {0.8f, {600, 600, 300, 150, 50}},
+            {0.0f, {1000, 0, 0, 0, 0}},
+        },
     .nodes = 1000,
     .schedule_line = [](const std::string& line) { return line == kCounts || line == kLastPhase; },
     .whole_runs =
@@ -103,6 +130,14 @@ const Version kRuns5{
     .settings = runs5::version5,
     .realization = runs5::realization,
     .circle = testing::kCircle,
+    .schedule = [](float thr, int nnodes) { return as_vector(runs5::phase_requests(thr, nnodes)); },
+    .schedules =
+        {
+            {0.5f, {900, 800, 700, 600, 500, 400, 300, 200, 100}},
+            {0.3f, {940, 480, 420, 360, 300, 240, 180, 120, 60}},
+            {0.7f, {540, 480, 420, 360, 300, 240, 180, 120, 60}},
+            {1.0f, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        },
     .nodes = 200,
     .schedule_line = [](const std::string& line) { return line.rfind(" ntreq", 0) == 0; },
     .whole_runs =
@@ -130,9 +165,14 @@ const Version kRuns5{
     .underflow_ones = 125,
 };
 
-class WholeRealization : public gs::testing::InTempFolderWithParam<Version> {};
+class RunsVersion : public gs::testing::InTempFolderWithParam<Version> {};
 
-TEST_P(WholeRealization, PhasesFollowTheSchedule) {
+TEST_P(RunsVersion, ScheduleOfOneThousandNodes) {
+  const Version& v = GetParam();
+  for (const Schedule& c : v.schedules) EXPECT_EQ(v.schedule(c.thr, 1000), c.per_phase) << c.thr;
+}
+
+TEST_P(RunsVersion, WholeRunPhasesFollowTheSchedule) {
   const Version& v = GetParam();
   for (const WholeRun& c : v.whole_runs) {
     write("runs.par", parameters(c.thr, v.nodes, 1, 0));
@@ -152,7 +192,7 @@ TEST_P(WholeRealization, PhasesFollowTheSchedule) {
 
 // Whole realizations of the program's own loop: after every switch the incremental state equals
 // a full recount of the string.
-TEST_P(WholeRealization, EverySwitchAgreesWithAFullRecount) {
+TEST_P(RunsVersion, EverySwitchAgreesWithAFullRecount) {
   const Version& v = GetParam();
   write("hist.dat", "h\n3\nl\na\nb\n1 0.5 0.5\n2 0.35 0.3\n3 0.25 0.18\n4 0.15 0.1\n5 0.1 0.05\n"
                     "6 0.05 0.02\n8 0.02 0.0\n");
@@ -175,7 +215,7 @@ TEST_P(WholeRealization, EverySwitchAgreesWithAFullRecount) {
 
 // With 125 histogram rows out of reach every score underflows to 0: the choice stays among the
 // class-A nodes, and the phases make their switches as scheduled.
-TEST_P(WholeRealization, ScoresThatUnderflowStillChooseClassANodes) {
+TEST_P(RunsVersion, ScoresThatUnderflowStillChooseClassANodes) {
   const Version& v = GetParam();
   write("runs.par", parameters("0.5", 250, 1, 0));
   write("hist.dat", unreachable_histogram(125));
@@ -190,7 +230,7 @@ TEST_P(WholeRealization, ScoresThatUnderflowStillChooseClassANodes) {
 }
 
 // Two runs with the same parameters give the same files; the realizations follow each other.
-TEST_P(WholeRealization, SameSeedSameFiles) {
+TEST_P(RunsVersion, SameSeedSameFiles) {
   const Version& v = GetParam();
   const int nodes = 30, realizations = 3, lengths = 2 * 3;  // twice the histogram's rows
   write("runs.par", parameters("0.4", nodes, realizations, 2));
@@ -212,7 +252,7 @@ TEST_P(WholeRealization, SameSeedSameFiles) {
 // Shown as its name in the list of tests.
 void PrintTo(const Version& version, std::ostream* os) { *os << version.name; }
 
-INSTANTIATE_TEST_SUITE_P(BothVersions, WholeRealization, ::testing::Values(kRuns4, kRuns5), gs::testing::ByName());
+INSTANTIATE_TEST_SUITE_P(BothVersions, RunsVersion, ::testing::Values(kRuns4, kRuns5), gs::testing::ByName());
 
 }  // namespace
 }  // namespace gs::runs

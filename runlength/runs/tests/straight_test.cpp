@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
-#include "runlength/runs/runs.h"
 #include "runlength/runs/tests/recount.h"
 
 namespace gs::runs {
@@ -89,22 +87,6 @@ TEST(StraightString, FirstNodeOfARunOfThreeAtTheStart) {
   EXPECT_EQ(st.nrunb, -2);
   for (int l = 1; l <= 3; ++l) EXPECT_EQ(st.cura[l], before[l] - 1) << l;
   expect_consistent(st, kStraight);
-}
-
-struct Schedule {
-  float thr;
-  std::array<long long, 5> switches;
-};
-
-TEST(RunsSchedule, SwitchesAtOneThousandNodes) {
-  const Schedule cases[] = {
-      {0.5f, {750, 375, 188, 94, 31}},
-      {0.3f, {850, 225, 113, 56, 19}},  // 0.3 is slightly above 0.3: phase 3 gives 112.5000045
-      {0.7f, {650, 525, 262, 131, 44}},
-      {0.8f, {600, 600, 300, 150, 50}},
-      {0.0f, {1000, 0, 0, 0, 0}},
-  };
-  for (const Schedule& c : cases) EXPECT_EQ(phase_switches(c.thr, 1000), c.switches) << c.thr;
 }
 
 // Run numbers reach past nnodes rows: the table grows, and a dump shows the rows in use.
