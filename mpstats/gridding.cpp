@@ -7,7 +7,6 @@
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
-#include "common/largepages.h"
 #include "common/sizes.h"
 #include "common/sorting.h"
 
@@ -43,8 +42,8 @@ int column_index(float column) {
 
 // Room for every record the file can hold (each value takes at least one character and one
 // separator), up to a bound: the records are then stored without being copied as the store
-// grows. Only the memory that records fill is ever touched, in large pages where the system
-// has them (a large data file holds millions of records).
+// grows. Only the memory that records fill is ever touched (a large data file holds millions
+// of records).
 void reserve_records(const std::string& name, int nvar, std::vector<std::int32_t>& nodes,
                      std::vector<float>& values) {
   constexpr std::uintmax_t kMostReserved = std::uintmax_t{1} << 26;
@@ -52,8 +51,8 @@ void reserve_records(const std::string& name, int nvar, std::vector<std::int32_t
   const std::uintmax_t size = std::filesystem::file_size(name, error);
   if (error || nvar < 1) return;
   const std::size_t room = static_cast<std::size_t>(std::min(size / (2 * static_cast<std::uintmax_t>(nvar)) + 1, kMostReserved));
-  reserve_large(nodes, room);
-  reserve_large(values, room);
+  nodes.reserve(room);
+  values.reserve(room);
 }
 
 }  // namespace
@@ -180,7 +179,6 @@ void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vect
                    bool report_each, ValueGrid& grid) {
   const std::size_t first = sort_records(console, nodes, values, report_each);
   const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count().value());
-  reserve_large(grid.values, nodes_in_grid);
   grid.values.assign(nodes_in_grid, kEmptyNode);
   for (std::size_t k = first; k < nodes.size(); ++k) grid.values[static_cast<std::size_t>(nodes[k] - 1)] = values[k];
 }

@@ -9,11 +9,11 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/grid.h"
-#include "common/largepages.h"
 #include "common/run.h"
 #include "common/sizes.h"
 
@@ -91,9 +91,7 @@ struct Node {
   std::int8_t rock = 0;        // table slot of the rock type; 0 when none applies
   std::int8_t kept = kNoDatum; // table slot of the value class of the kept datum, or kNoDatum
 };
-// The grid is swept twice and visited once per datum in no order: its pages are mapped all at
-// once rather than one fault at a time (common/largepages.h).
-using Nodes = PopulatedVector<Node>;
+using Nodes = std::vector<Node>;
 
 // The node array, sized nx*ny*nz (each at least 1). A grid of more nodes than a 32-bit count
 // holds, or whose nodes the machine's memory cannot hold, is refused like an allocation that

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/largepages.h"
 
 namespace gs::tavimoranthel {
 
@@ -120,7 +119,6 @@ ThresholdStates::ThresholdStates(const GridDef& grid, const std::vector<float>& 
   for (std::size_t s = 0; s < order.size(); ++s) position_[static_cast<std::size_t>(order[s])] = static_cast<int>(s);
 
   const auto nodes = static_cast<std::size_t>(grid_.node_count().value());
-  reserve_large(states_, nodes);
   states_.assign(nodes, state_of(mpstats::kEmptyNode));
 }
 

@@ -197,19 +197,19 @@ MemoryPlan Workspace::plan(int nvar, int nclasses, std::size_t rows_counted) {
 Workspace::Workspace(int nvar_, int nclasses_, std::size_t rows_counted)
     : nvar(nvar_), nclasses(nclasses_), n(rows_counted), stride(rows_counted) {
   const auto nv = static_cast<std::size_t>(nvar);
-  values = PopulatedVector<float>(nv * stride);
-  scores = PopulatedVector<double>(nv * stride);
-  table_values = PopulatedVector<double>(nv * stride);
-  table_scores = PopulatedVector<float>(nv * stride);
-  keys = PopulatedVector<std::uint64_t>(stride);
-  spare_keys = PopulatedVector<std::uint64_t>(stride);
-  rows = PopulatedVector<std::uint32_t>(stride);
-  spare_rows = PopulatedVector<std::uint32_t>(stride);
+  values = std::vector<float>(nv * stride);
+  scores = std::vector<double>(nv * stride);
+  table_values = std::vector<double>(nv * stride);
+  table_scores = std::vector<float>(nv * stride);
+  keys = std::vector<std::uint64_t>(stride);
+  spare_keys = std::vector<std::uint64_t>(stride);
+  rows = std::vector<std::uint32_t>(stride);
+  spare_rows = std::vector<std::uint32_t>(stride);
   if (nvar > 1) {
     // The last variable has K^(nvar-1) cells.
     std::size_t ncells = 1;
     for (int k = 1; k < nvar; ++k) ncells *= static_cast<std::size_t>(nclasses);
-    cell = PopulatedVector<std::uint32_t>(stride);
+    cell = std::vector<std::uint32_t>(stride);
     cell_start.assign(ncells + 1, 0);
     for (int k = 1; k < nvar; ++k) {
       std::uint32_t digits = 1;

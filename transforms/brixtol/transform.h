@@ -14,7 +14,6 @@
 #include <span>
 #include <vector>
 
-#include "common/largepages.h"
 #include "common/sizes.h"
 
 namespace gs::brixtol {
@@ -64,26 +63,26 @@ struct Workspace {
   std::size_t n = 0;       // rows in use
   std::size_t stride = 0;  // rows counted: the room of each variable
   // Data values as read, in single precision, variable by variable: values[k * stride + row].
-  PopulatedVector<float> values;
+  std::vector<float> values;
   // Normal scores, laid out as the values.
-  PopulatedVector<double> scores;
+  std::vector<double> scores;
   // Transformation table, nvar * n entries in order of creation. Its first n values are the
   // despiked values of the first variable, stored there in file order before the transform.
   // Its scores are normal scores held in single precision.
-  PopulatedVector<double> table_values;
-  PopulatedVector<float> table_scores;
+  std::vector<double> table_values;
+  std::vector<float> table_scores;
   // Cell of each row for the last variable transformed: the digits of its classes, the first
   // variable's most significant.
-  PopulatedVector<std::uint32_t> cell;
+  std::vector<std::uint32_t> cell;
   std::vector<std::size_t> cell_start;
   // K^(nvar-1-k) for k = 1..nvar-1: the final cell divided by it is the cell that gives the
   // label of variable k (from 0), without the classes of the variables after it.
   std::array<std::uint32_t, kMaxTransformed> later_digits{};
   // Sorting room: keys and rows, twice.
-  PopulatedVector<std::uint64_t> keys;
-  PopulatedVector<std::uint64_t> spare_keys;
-  PopulatedVector<std::uint32_t> rows;
-  PopulatedVector<std::uint32_t> spare_rows;
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint64_t> spare_keys;
+  std::vector<std::uint32_t> rows;
+  std::vector<std::uint32_t> spare_rows;
   // Total weight of the first variable (each row weighs 1).
   double total_weight = 0.0;
 
