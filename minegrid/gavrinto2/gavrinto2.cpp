@@ -16,6 +16,7 @@
 #include "common/grid.h"
 #include "common/run.h"
 #include "common/sizes.h"
+#include "minegrid/gavrinto2/offers.h"
 
 namespace gs::gavrinto2 {
 
@@ -83,14 +84,6 @@ void require_sound_axes(const GridDef& grid) {
   }
 }
 
-// What every node carries through the run.
-constexpr std::int8_t kNoDatum = -1;
-struct Node {
-  float weight = 0.0f;         // weight of the node; 0.0 unless its weight is positive
-  float kept_distance = 0.0f;  // distance of the kept datum to the node centre
-  std::int8_t rock = 0;        // table slot of the rock type; 0 when none applies
-  std::int8_t kept = kNoDatum; // table slot of the value class of the kept datum, or kNoDatum
-};
 using Nodes = std::vector<Node>;
 
 // The node array, sized nx*ny*nz (each at least 1). A grid of more nodes than a 32-bit count
@@ -162,45 +155,6 @@ inline float distance(float xc, float yc, float zc, float x, float y, float z) {
   d = d + std::fabs(xc - x);
   return d;
 }
-
-// A datum offered to a node: the node keeps it unless its own datum is strictly closer to the
-// centre, so at equal distances the later datum wins. The distance of a kept datum to its
-// node's centre never changes, so the node keeps it along with the datum's value class.
-struct Offer {
-  Node* node;
-  float distance;
-  std::int8_t slot;
-};
-
-inline void offer(const Offer& o) {
-  if (o.node->kept == kNoDatum || !(o.node->kept_distance < o.distance)) {
-    o.node->kept = o.slot;
-    o.node->kept_distance = o.distance;
-  }
-}
-
-// The data reach the nodes in file order, each some records after it was read: a datum's
-// node lies anywhere in a large grid, and its memory is fetched while the next records are
-// read instead of stalling every record.
-class DelayedOffers {
- public:
-  void push(const Offer& o) {
-    __builtin_prefetch(o.node, 1);
-    Offer& slot = ring_[count_ % kDelay];
-    if (count_ >= kDelay) offer(slot);
-    slot = o;
-    ++count_;
-  }
-  void flush() {
-    for (std::size_t k = count_ > kDelay ? count_ - kDelay : 0; k < count_; ++k) offer(ring_[k % kDelay]);
-    count_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kDelay = 16;
-  std::array<Offer, kDelay> ring_{};
-  std::size_t count_ = 0;
-};
 
 // Every datum goes to the node whose cell holds it, in the order of the data file; a datum
 // outside the grid on any axis is skipped.

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/testing/run_in_folder.h"
+#include "common/testing/xorshift.h"
+#include "minegrid/gavrinto2/offers.h"
 
 namespace {
 
@@ -47,6 +50,29 @@ class InTempFolder : public gs::testing::InTempFolder {};
 
 // Data past the millionth record are read and kept like any other: the last of 1,000,001 data
 // lies at the centre of the only node and replaces the million data before it.
+// The delayed offers leave every node as offers made at once do: the same datum kept, ties
+// to the later datum, for runs shorter and longer than the delay, many offers per node.
+TEST(DelayedOffers, LeaveTheNodesAsOffersMadeAtOnce) {
+  using gs::gavrinto2::Node;
+  for (const int count : {0, 1, 15, 16, 17, 40, 5000}) {
+    gs::testing::Xorshift rng(0x5DEECE66DULL + static_cast<std::uint64_t>(count));
+    std::vector<Node> at_once(7), delayed(7);
+    gs::gavrinto2::DelayedOffers offers;
+    for (int k = 0; k < count; ++k) {
+      const auto node = static_cast<std::size_t>(rng.pick(0, 6));
+      const float distance = 0.5f * static_cast<float>(rng.pick(0, 3));  // many ties
+      const auto slot = static_cast<std::int8_t>(rng.pick(0, 20));
+      gs::gavrinto2::offer({&at_once[node], distance, slot});
+      offers.push({&delayed[node], distance, slot});
+    }
+    offers.flush();
+    for (std::size_t n = 0; n < at_once.size(); ++n) {
+      EXPECT_EQ(delayed[n].kept, at_once[n].kept) << count << " offers, node " << n;
+      EXPECT_EQ(delayed[n].kept_distance, at_once[n].kept_distance) << count << " offers, node " << n;
+    }
+  }
+}
+
 TEST_F(InTempFolder, MoreThanAMillionData) {
   std::ofstream("g.par") << "START\ndata.dat\n1 2 3 4\ngrid.dat 1\ngrid.dat 2\n"
                             "1 0.5 1.0\n1 0.5 1.0\n1 0.5 1.0\n";
