@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "common/columnfile.h"
@@ -38,21 +37,6 @@ void refuse_axis(const GridAxis& axis, const char* n_name, const char* siz_name)
 int column_index(float column) {
   if (column >= 2147483647.0f) return std::numeric_limits<int>::max();
   return static_cast<int>(column);
-}
-
-// Room for every record the file can hold (each value takes at least one character and one
-// separator), up to a bound: the records are then stored without being copied as the store
-// grows. Only the memory that records fill is ever touched (a large data file holds millions
-// of records).
-void reserve_records(const std::string& name, int nvar, std::vector<std::int32_t>& nodes,
-                     std::vector<float>& values) {
-  constexpr std::uintmax_t kMostReserved = std::uintmax_t{1} << 26;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(name, error);
-  if (error || nvar < 1) return;
-  const std::size_t room = static_cast<std::size_t>(std::min(size / (2 * static_cast<std::uintmax_t>(nvar)) + 1, kMostReserved));
-  nodes.reserve(room);
-  values.reserve(room);
 }
 
 }  // namespace
@@ -110,7 +94,6 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
   DataRecords records;
   std::vector<std::int32_t>& nodes = records.nodes;
   std::vector<float>& values = records.values;
-  reserve_records(name, nvar, nodes, values);
   Record<float> record(nvar);
   for (;;) {
     const ReadStatus status = record.read(data);
