@@ -19,6 +19,50 @@ constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8
 constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The value of a decimal whose digits, all of them, form the integer `mantissa`, times 10^power
+// (Clinger's fast path): when both are exact in T (or, for float, in double, the result then
+// not lying halfway between two floats) one multiplication or division rounds correctly.
+// False when the value needs the general conversion. The data of a data file nearly always
+// take it: with every value converted by the general conversion instead, the reader benchmark
+// takes 1.9 times as long (new/without, min 0.45, median 0.52 of 9 paired runs), and the
+// reader would take about 0.55 times as long as NumPy's loadtxt, above its figure of 0.4.
+template <class T>
+[[gnu::always_inline]] inline bool exact_value(std::uint64_t mantissa, int power, bool negative, T& value) {
+  if (mantissa == 0) {
+    value = negative ? -T(0) : T(0);
+    return true;
+  }
+  if constexpr (std::is_same_v<T, float>) {
+    if (mantissa <= (1u << 24) && power >= -10 && power <= 10) {
+      const float m = static_cast<float>(mantissa);
+      const float r = power < 0 ? m / kPow10f[-power] : m * kPow10f[power];
+      value = negative ? -r : r;
+      return true;
+    }
+    // Through double: the correctly rounded double rounds to the correctly rounded float
+    // unless it lies exactly halfway between two floats.
+    if (mantissa <= (1ull << 53) && power >= -22 && power <= 22) {
+      const double m = static_cast<double>(mantissa);
+      const double d = power < 0 ? m / kPow10d[-power] : m * kPow10d[power];
+      std::uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      if ((bits & ((1ull << 29) - 1)) != (1ull << 28)) {
+        const float r = static_cast<float>(d);
+        value = negative ? -r : r;
+        return true;
+      }
+    }
+  } else {
+    if (mantissa <= (1ull << 53) && power >= -22 && power <= 22) {
+      const double m = static_cast<double>(mantissa);
+      const double r = power < 0 ? m / kPow10d[-power] : m * kPow10d[power];
+      value = negative ? -r : r;
+      return true;
+    }
+  }
+  return false;
+}
+
 template <class T>
 bool parse_real_t(std::string_view text, T& value) {
   const char* p = text.data();
@@ -73,42 +117,8 @@ bool parse_real_t(std::string_view text, T& value) {
     if (p == digits || p != e) return false;
     if (exp_negative) exponent = -exponent;
   }
-  // Fast path: a mantissa and a power of ten both exact in T give a correctly rounded result.
-  if (exact) {
-    const int power = scale + exponent;
-    if (mantissa == 0) {
-      value = negative ? -T(0) : T(0);
-      return true;
-    }
-    if constexpr (std::is_same_v<T, float>) {
-      if (mantissa <= (1u << 24) && power >= -10 && power <= 10) {
-        float m = static_cast<float>(mantissa);
-        float r = power < 0 ? m / kPow10f[-power] : m * kPow10f[power];
-        value = negative ? -r : r;
-        return true;
-      }
-      // Through double: the correctly rounded double rounds to the correctly rounded float
-      // unless it lies exactly halfway between two floats (then the slow path decides).
-      if (mantissa <= (1ull << 53) && power >= -22 && power <= 22) {
-        double m = static_cast<double>(mantissa);
-        double d = power < 0 ? m / kPow10d[-power] : m * kPow10d[power];
-        std::uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        if ((bits & ((1ull << 29) - 1)) != (1ull << 28)) {
-          float r = static_cast<float>(d);
-          value = negative ? -r : r;
-          return true;
-        }
-      }
-    } else {
-      if (mantissa <= (1ull << 53) && power >= -22 && power <= 22) {
-        double m = static_cast<double>(mantissa);
-        double r = power < 0 ? m / kPow10d[-power] : m * kPow10d[power];
-        value = negative ? -r : r;
-        return true;
-      }
-    }
-  }
+  // A mantissa and a power of ten both exact in T give a correctly rounded result directly.
+  if (exact && exact_value(mantissa, scale + exponent, negative, value)) return true;
   std::string copy;
   const char* first = number;
   const char* last = e;
@@ -176,9 +186,7 @@ struct ValueSink {
 
 // The free-form read itself, shared by all forms.
 template <class Sink>
-ReadStatus parse_list(TextInput& in, std::size_t count, const Sink& sink) {
-  std::string_view line;
-  if (!in.next_line(line)) return ReadStatus::end;
+ReadStatus parse_list(TextInput& in, std::string_view line, std::size_t count, const Sink& sink) {
   const char* p = line.data();
   const char* e = p + line.size();
   std::size_t k = 0;
@@ -261,6 +269,65 @@ ReadStatus parse_list(TextInput& in, std::size_t count, const Sink& sink) {
   return ReadStatus::ok;
 }
 
+// A record of plain numbers on one line: its n values first on the line, separated by blanks
+// or tabs, each an optionally signed decimal of at most 19 digits (for reals with a point
+// and an exponent E, e, D or d if any; for integers digits only). Most data files hold nothing
+// else, and such a line is read here in one pass over its characters. False when the line
+// holds anything else (fewer values, a comma, a slash, a repeat count, a quote, a value of
+// another form or one that is not valid): the general read then reads the record from the same
+// line. The values this path stores are those the general read stores for the same line.
+template <class T>
+bool read_plain_record(std::string_view line, T* values, std::size_t n) {
+  const char* p = line.data();
+  const char* const e = p + line.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    while (p < e && is_blank(*p)) ++p;
+    if (p == e) return false;
+    const char* const start = p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = (*p++ == '-');
+    // The digits, gathered into the mantissa while it has room for them (19 digits); a value
+    // of more digits goes the general way.
+    std::uint64_t mantissa = 0;
+    int count = 0;
+    auto take = [&](char c) {
+      if (count < 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (count < 20) ++count;  // 20: more than the mantissa holds
+    };
+    while (p < e && is_digit(*p)) take(*p++);
+    if constexpr (std::is_same_v<T, int>) {
+      if (count == 0 || count > 10 || (p < e && !is_blank(*p))) return false;
+      const std::int64_t v = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+      if (v < INT32_MIN || v > INT32_MAX) return false;
+      values[k] = static_cast<int>(v);
+    } else {
+      const char* decimals = p;
+      if (p < e && *p == '.') {
+        decimals = ++p;
+        while (p < e && is_digit(*p)) take(*p++);
+      }
+      if (count == 0 || count > 19) return false;
+      int power = -static_cast<int>(p - decimals);  // at most 19 decimals
+      if (p < e && !is_blank(*p)) {
+        if (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D') return false;
+        ++p;
+        bool exp_negative = false;
+        if (p < e && (*p == '+' || *p == '-')) exp_negative = (*p++ == '-');
+        const char* const exp_digits = p;
+        int exponent = 0;
+        while (p < e && is_digit(*p) && p - exp_digits < 4) exponent = exponent * 10 + (*p++ - '0');
+        if (p == exp_digits || (p < e && !is_blank(*p))) return false;
+        power += exp_negative ? -exponent : exponent;
+      }
+      if (!exact_value(mantissa, power, negative, values[k]) &&
+          !parse_real_t(std::string_view(start, static_cast<std::size_t>(p - start)), values[k])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parse_int(std::string_view text, int& value) {
@@ -285,18 +352,29 @@ bool parse_real(std::string_view text, float& value) { return parse_real_t(text,
 bool parse_real(std::string_view text, double& value) { return parse_real_t(text, value); }
 
 ReadStatus read_items(TextInput& in, const ReadItem* items, std::size_t count) {
-  return parse_list(in, count, ItemSink{items});
+  std::string_view line;
+  if (!in.next_line(line)) return ReadStatus::end;
+  return parse_list(in, line, count, ItemSink{items});
 }
 
-ReadStatus read_values(TextInput& in, float* values, std::size_t n) {
-  return parse_list(in, n, ValueSink<float>{values});
+namespace {
+// A record of plain numbers is read in one pass; any other goes the general way. On the reader
+// benchmark (1,000,000 records of 5 values into single precision) the plain pass reads the
+// file in 0.57 times the general read's time (min 0.54, median 0.57 of 9 paired runs of the
+// whole process): without it the reader would take about 0.5 times as long as NumPy's loadtxt,
+// above its figure of 0.4.
+template <class T>
+ReadStatus read_record(TextInput& in, T* values, std::size_t n) {
+  std::string_view line;
+  if (!in.next_line(line)) return ReadStatus::end;
+  if (read_plain_record(line, values, n)) return ReadStatus::ok;
+  return parse_list(in, line, n, ValueSink<T>{values});
 }
-ReadStatus read_values(TextInput& in, double* values, std::size_t n) {
-  return parse_list(in, n, ValueSink<double>{values});
-}
-ReadStatus read_values(TextInput& in, int* values, std::size_t n) {
-  return parse_list(in, n, ValueSink<int>{values});
-}
+}  // namespace
+
+ReadStatus read_values(TextInput& in, float* values, std::size_t n) { return read_record(in, values, n); }
+ReadStatus read_values(TextInput& in, double* values, std::size_t n) { return read_record(in, values, n); }
+ReadStatus read_values(TextInput& in, int* values, std::size_t n) { return read_record(in, values, n); }
 
 ReadStatus read_text(TextInput& in, std::string& field, int width, int length) {
   std::string_view line;

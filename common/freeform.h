@@ -65,7 +65,9 @@ ReadStatus read_free(TextInput& in, T&&... vars) {
   }
 }
 
-// One record of n values, the fast path for data files.
+// One record of n values, as read_free of n variables of the kind reads it (the form of data
+// files). A line that holds the n values alone, plain numbers separated by blanks or tabs, is
+// read in one pass; every other line goes the general way.
 ReadStatus read_values(TextInput& in, float* values, std::size_t n);
 ReadStatus read_values(TextInput& in, double* values, std::size_t n);
 ReadStatus read_values(TextInput& in, int* values, std::size_t n);

@@ -1,5 +1,6 @@
-// The short cuts of the free-form reader (plain decimals) and of Fw.d (single- and double-precision
-// values) against the C library's correctly rounded conversions.
+// The short cuts of the free-form reader (plain decimals, records of plain numbers) against the
+// C library's correctly rounded conversions and the general free-form read, and those of Fw.d
+// (single- and double-precision values) against the C library's correctly rounded fields.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/format.h"
 #include "common/testing/xorshift.h"
@@ -166,5 +170,118 @@ TEST(DoublePrecisionFixedPoint, MatchesTheCorrectlyRoundedField) {
     std::string got;
     gs::fmt::f(got, v, w, d);
     ASSERT_EQ(got, model_f(v, w, d)) << std::hexfloat << v << " F" << w << "." << d;
+  }
+}
+
+namespace {
+
+// A record read by the shared data-record reader and by the general free-form read of as many
+// variables of the same kind, from the same text: the same status, values and line, read after
+// read, whatever the form of the lines.
+template <class T>
+void expect_records_as_general_read(const std::string& text, std::size_t n) {
+  std::istringstream fast_stream(text), general_stream(text);
+  gs::TextInput fast = gs::TextInput::from_stream(fast_stream, "fast");
+  gs::TextInput general = gs::TextInput::from_stream(general_stream, "general");
+  std::vector<T> fast_values(n, T(-7)), general_values(n, T(-7));
+  std::vector<gs::ReadItem> items;
+  for (T& v : general_values) items.push_back(gs::read_item(v));
+  for (int read = 1;; ++read) {
+    const gs::ReadStatus fast_status = gs::read_values(fast, fast_values.data(), n);
+    const gs::ReadStatus general_status = gs::read_items(general, items.data(), n);
+    ASSERT_EQ(fast_status, general_status) << "read " << read << " of\n" << text;
+    ASSERT_EQ(fast.line_number(), general.line_number()) << "read " << read << " of\n" << text;
+    for (std::size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(std::memcmp(&fast_values[k], &general_values[k], sizeof(T)), 0)
+          << "value " << k + 1 << " of read " << read << ": " << fast_values[k] << " against "
+          << general_values[k] << " in\n" << text;
+    }
+    if (fast_status != gs::ReadStatus::ok) break;
+  }
+}
+
+template <class T>
+void expect_records_as_general_read(const std::string& text) {
+  for (std::size_t n : {0, 1, 3, 5}) expect_records_as_general_read<T>(text, n);
+}
+
+// One item of a data line: mostly plain numbers (now and then with an exponent), now and then
+// any other form of free-form input or a value that is not one.
+std::string random_item() {
+  static const char* const others[] = {
+      ",", ", ", " ,", "/", "3*2.5", "2*", "2*7", "'4.5'", "\"6\"", "1.0+3", "2.5-1", "abc", "1e", ".",
+      "+", "-", "1.5x", "0*3", "1e99999", "1e-99999", "3.5e38", "1e39", "2147483648", "-2147483649",
+      "1.0,2.0", "7/", "1..2", "0x10", "inf", "nan", "4'", "1d", "1D+", "000000000000000000000012.5"};
+  if (pick(0, 5) == 0) return others[pick(0, static_cast<int>(std::size(others)) - 1)];
+  std::string t = random_decimal();
+  if (pick(0, 4) == 0) {
+    t.push_back("eEdD"[pick(0, 3)]);
+    if (pick(0, 1)) t.push_back(pick(0, 1) ? '-' : '+');
+    const int exp_digits = pick(0, 5);
+    for (int k = 0; k < exp_digits; ++k) t.push_back(static_cast<char>('0' + pick(0, 9)));
+  }
+  return t;
+}
+
+std::string random_separator() {
+  static const char* const separators[] = {" ", " ", " ", "  ", "\t", " \t "};
+  return separators[pick(0, 5)];
+}
+
+std::string random_lines() {
+  std::string text;
+  const int lines = pick(1, 6);
+  for (int l = 0; l < lines; ++l) {
+    if (pick(0, 1)) text += random_separator();
+    const int items = pick(0, 7);
+    for (int k = 0; k < items; ++k) {
+      if (k > 0) text += random_separator();
+      text += random_item();
+    }
+    if (pick(0, 5) == 0) text += random_separator();
+    if (pick(0, 5) == 0) text += "\r";
+    if (l + 1 < lines || pick(0, 1)) text += "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+// The lines that data files hold, and every other form a record may take: commas, slashes,
+// repeat counts, records over several lines, exponents E and D, tabs, carriage returns,
+// comments after the last value, values that cannot be read.
+TEST(PlainRecords, ReadAsTheGeneralReadReadsThem) {
+  const char* const texts[] = {
+      "1 2 3 4 5\n6 7 8 9 10\n",
+      "  12.5   -3.25\t0.125  1e3 2E-2 extra words\n",
+      "1.5d2 -2.5D-1 3d0 4.0D+01 5.\n.5 -.5 +.5 0.0 -0.0\n",
+      "1,2,3,4,5\n1 ,2 , 3,,5\n,1 2 3 4 5\n",
+      "1 2 / 3 4\n5 6 7 8 9\n",
+      "1 2\n3\n\n4 5\n6 7 8 9 10\n",
+      "3*2.5 4 5\n2* 1 2 3\n",
+      "'1' 2 3 4 5\n",
+      "1.0+3 2.5-1 3 4 5\n",
+      "1 2 3 4 5\r\n6 7 8 9 10\r\n",
+      "1 2 3 4 5x\n",
+      "1 2 x 4 5\n",
+      "99999999999999999999 1 2 3 4\n",
+      "123456789.123456789 0.1234567890123456789 16777217 9007199254740993 1e-50\n",
+      "1e39 1 2 3 4\n",
+      "2147483647 -2147483648 2147483648 0 0\n",
+      "-0 +0 007 -007 10\n",
+      "1 2 3 4 5",
+      "\t1\t2\t3\t4\t5\t\n",
+      "1 2 3 4 5,\n1 2 3 4 5/\n1 2 3 4 5'\n",
+  };
+  for (const char* text : texts) {
+    expect_records_as_general_read<float>(text);
+    expect_records_as_general_read<double>(text);
+    expect_records_as_general_read<int>(text);
+  }
+  for (int k = 0; k < 20000; ++k) {
+    const std::string text = random_lines();
+    expect_records_as_general_read<float>(text);
+    expect_records_as_general_read<double>(text);
+    expect_records_as_general_read<int>(text);
   }
 }
