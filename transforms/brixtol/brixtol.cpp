@@ -200,13 +200,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // Count the accepted rows, size the arrays, then load the rows.
     const int nvar_asked = static_cast<int>(p.selection.columns.size());
     const int nvar = std::min(nvar_asked, kMaxTransformed);
-    bool plain_rows = false;
-    const std::size_t counted = count_rows(data, p.selection, &plain_rows);
+    const std::size_t counted = count_rows(data, p.selection);
     Workspace ws = allocate(console, nvar, p.nclasses, counted);
     data.rewind();
     AcornState rng;
     acorn_seed(rng, kSeed, kDiscardedDraws);
-    load_rows(data, p.selection, ws, rng, plain_rows);
+    load_rows(data, p.selection, ws, rng);
     data.close();
 
     if (ws.n <= 1 || !(ws.total_weight > static_cast<double>(1.0e-6f))) {

@@ -21,21 +21,13 @@ struct Selection {
   bool accepts(float value) const { return value >= lower && value < upper; }
 };
 
-// First pass, from the start of the file: the header, then the number of accepted rows. When
-// `plain_rows` is given, it tells whether every row is plain: on a line of its own, its values
-// separated by blanks or tabs only (no comma, slash, quote or repeat count), with no blank line
-// between rows.
-std::size_t count_rows(TextInput& data, const Selection& selection, bool* plain_rows = nullptr);
+// First pass, from the start of the file: the header, then the number of accepted rows.
+std::size_t count_rows(TextInput& data, const Selection& selection);
 
 // Second pass, from the start of the file: the header, then the accepted rows in file order, at
 // most ws.stride of them. For each row one draw of the generator breaks ties of the first
 // variable: its despiked value goes into the first block of the transformation table. Sets
 // ws.n to the rows loaded and ws.total_weight to their total weight (each row weighs 1).
-//
-// With plain_rows (as the first pass found them), each row is taken apart on its line and only
-// the values of the transformed columns are converted: the first pass has read them all, and
-// the values taken are the same. A line of another form is read free-form on its own.
-void load_rows(TextInput& data, const Selection& selection, Workspace& ws, AcornState& rng,
-               bool plain_rows = false);
+void load_rows(TextInput& data, const Selection& selection, Workspace& ws, AcornState& rng);
 
 }  // namespace gs::brixtol

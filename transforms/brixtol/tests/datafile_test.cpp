@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "common/failure.h"
-#include "common/freeform.h"
 #include "common/random.h"
 
 #include "common/testing/temp_folder.h"
-#include "common/testing/xorshift.h"
 
 namespace {
 
@@ -57,78 +53,42 @@ TEST_F(DataFile, CountsRowsWithinTheLimitsOfTheFirstVariable) {
   EXPECT_EQ(gs::brixtol::count_rows(data, selection()), 3u);
 }
 
-// One of its rows takes two lines and one is cut short: not plain rows, the same count.
-TEST_F(DataFile, RowOverTwoLinesIsNotPlain) {
-  gs::TextInput data = gs::TextInput::open(write(kData));
-  bool plain_rows = true;
-  EXPECT_EQ(gs::brixtol::count_rows(data, selection(), &plain_rows), 3u);
-  EXPECT_FALSE(plain_rows);
-}
-
-// The first pass knows a plain decimal of up to 30 characters (a sign, digits, at most one
-// point) valid without converting it: the free-form read takes every such text as a real.
-TEST(PlainDecimal, EveryPlainDecimalIsAReal) {
-  gs::testing::Xorshift gen(0x853C49E6748FEA9BULL);
-  auto next = [&gen](std::uint64_t bound) { return gen.next() % bound; };
-  for (int k = 0; k < 200000; ++k) {
-    std::string text;
-    const std::uint64_t sign = next(3);
-    if (sign == 1) text.push_back('-');
-    if (sign == 2) text.push_back('+');
-    const std::size_t length = 1 + next(30 - text.size());
-    const std::size_t point = next(length + 1);  // at `length`: no point
-    for (std::size_t i = 0; i < length; ++i) {
-      text.push_back(i == point ? '.' : static_cast<char>('0' + next(10)));
-    }
-    if (text.find_first_of("0123456789") == std::string::npos) continue;  // "." or "-." alone
-    float value = 0.0f;
-    ASSERT_TRUE(gs::parse_real(text, value)) << text;
-  }
-  // The largest magnitudes of 30 characters.
-  float value = 0.0f;
-  EXPECT_TRUE(gs::parse_real(std::string(30, '9'), value));
-  EXPECT_TRUE(gs::parse_real("-" + std::string(29, '9'), value));
-}
-
-// The first pass over files of plain rows and over files that only look so: the count, whether
-// the rows are plain, and the refusal of a value that is not a real in any column.
-TEST_F(DataFile, FirstPassOverPlainRows) {
+// The first pass over rows of every form: the count, and the refusal of a value that is not a
+// real in any column.
+TEST_F(DataFile, FirstPassCountsRowsOfEveryForm) {
   const std::string header = "samples\n3\nx\na\nb\n";
   struct Case {
     const char* rows;
     std::size_t count;  // 0 with `refused`
-    bool plain_rows;
     bool refused;  // stops with " ERROR in data file"
   };
   const Case cases[] = {
       // plain rows, signs, a point at either end, long decimals, exponents of every letter
       {"1 0.5 -5\n-2 +1.5 .5\n3. 1.25 0000000000000000000000000000000000000001\n4 1e0 1.5d2\n5 1.0+0 7\n",
-       5, true, false},
+       5, false},
       // blank lines only at the end, comments after the values
-      {"1 0.5 -5 a, comment / with 'quotes'\n2 1.5 6\n\n  \t\n", 2, true, false},
+      {"1 0.5 -5 a, comment / with 'quotes'\n2 1.5 6\n\n  \t\n", 2, false},
       // a blank line between rows: the row after it takes two lines
-      {"1 0.5 -5\n\n2 1.5 6\n", 2, false, false},
+      {"1 0.5 -5\n\n2 1.5 6\n", 2, false},
       // rows in other forms: commas, a slash, a repeat count, a row over two lines
-      {"1,0.5,-5\n2 1.5 6\n", 2, false, false},
-      {"1 0.5 /\n2 1.5 6\n", 2, false, false},
-      {"1 2*0.5\n2 1.5 6\n", 2, false, false},
-      {"1 0.5\n-5\n2 1.5 6\n", 2, false, false},
+      {"1,0.5,-5\n2 1.5 6\n", 2, false},
+      {"1 0.5 /\n2 1.5 6\n", 2, false},
+      {"1 2*0.5\n2 1.5 6\n", 2, false},
+      {"1 0.5\n-5\n2 1.5 6\n", 2, false},
       // not a real in a column that is not transformed, in several forms
-      {"1 0.5 -5\n2 1.5 6\n1.2.3 1.0 4\n", 0, false, true},
-      {"1 0.5 -5\n+ 1.5 6\n", 0, false, true},
-      {"1 0.5 -5\n. 1.5 6\n", 0, false, true},
-      {"1 0.5 -5\n1e 1.5 6\n", 0, false, true},
-      {"1 0.5 -5\n1e99 1.5 6\n", 0, false, true},  // overflows a float
-      {"1 0.5 -5\n0x10 1.5 6\n", 0, false, true},
+      {"1 0.5 -5\n2 1.5 6\n1.2.3 1.0 4\n", 0, true},
+      {"1 0.5 -5\n+ 1.5 6\n", 0, true},
+      {"1 0.5 -5\n. 1.5 6\n", 0, true},
+      {"1 0.5 -5\n1e 1.5 6\n", 0, true},
+      {"1 0.5 -5\n1e99 1.5 6\n", 0, true},  // overflows a float
+      {"1 0.5 -5\n0x10 1.5 6\n", 0, true},
   };
   for (const Case& c : cases) {
     gs::TextInput data = gs::TextInput::open(write(header + c.rows));
-    bool plain_rows = !c.plain_rows;
     try {
-      const std::size_t count = gs::brixtol::count_rows(data, selection(), &plain_rows);
+      const std::size_t count = gs::brixtol::count_rows(data, selection());
       EXPECT_FALSE(c.refused) << c.rows;
       EXPECT_EQ(count, c.count) << c.rows;
-      EXPECT_EQ(plain_rows, c.plain_rows) << c.rows;
     } catch (const gs::ProgramStop& stop) {
       EXPECT_TRUE(c.refused) << c.rows;
       EXPECT_EQ(stop.message, " ERROR in data file") << c.rows;
@@ -139,10 +99,9 @@ TEST_F(DataFile, FirstPassOverPlainRows) {
 // Rows of one line each, in every form a free-form read takes: blanks and tabs, a carriage
 // return before the line end, values past the count and comments, commas and empty values, a
 // slash that ends a row early (its later values stay those of the row before), repeat counts,
-// exponents of every letter and none, signed zeros, rows outside the limits. The second pass
-// for plain rows, which takes each plain row apart on its line and reads any other line on its
-// own, loads exactly what the free-form reads load.
-TEST_F(DataFile, RowsOfOneLineLoadAsTheFreeFormReadLoadsThem) {
+// exponents of every letter and none, signed zeros, rows outside the limits: the second pass
+// loads what the free-form reads of the rows give.
+TEST_F(DataFile, RowsOfEveryFormLoadAsTheFreeFormReadLoadsThem) {
   const std::string text =
       "samples\n"
       "4\nx\na\nb\nc\n"
@@ -166,40 +125,30 @@ TEST_F(DataFile, RowsOfOneLineLoadAsTheFreeFormReadLoadsThem) {
   s.lower = 0.5f;
   s.upper = 2.0f;
   gs::TextInput data = gs::TextInput::open(write(text));
-  bool plain_rows = true;
-  const std::size_t counted = gs::brixtol::count_rows(data, s, &plain_rows);
-  ASSERT_FALSE(plain_rows);
+  const std::size_t counted = gs::brixtol::count_rows(data, s);
   ASSERT_EQ(counted, 13u);
 
-  gs::brixtol::Workspace by_reads(3, 3, counted), by_lines(3, 3, counted);
-  gs::AcornState rng_reads, rng_lines;
-  gs::acorn_seed(rng_reads, 69069, 1000);
-  gs::acorn_seed(rng_lines, 69069, 1000);
+  gs::brixtol::Workspace ws(3, 3, counted);
+  gs::AcornState rng, check;
+  gs::acorn_seed(rng, 69069, 1000);
+  gs::acorn_seed(check, 69069, 1000);
   data.rewind();
-  gs::brixtol::load_rows(data, s, by_reads, rng_reads, false);
-  data.rewind();
-  gs::brixtol::load_rows(data, s, by_lines, rng_lines, true);
-  ASSERT_EQ(by_lines.n, counted);
-  ASSERT_EQ(by_reads.n, counted);
-  EXPECT_EQ(by_lines.total_weight, by_reads.total_weight);
-  for (int k = 0; k < 3; ++k) {
-    for (std::size_t r = 0; r < counted; ++r) {
-      // Bit for bit: the sign of a zero counts.
-      EXPECT_EQ(std::memcmp(&by_lines.values_of(k)[r], &by_reads.values_of(k)[r], sizeof(float)), 0)
-          << "variable " << k + 1 << ", row " << r + 1;
-    }
-  }
-  for (std::size_t r = 0; r < counted; ++r) EXPECT_EQ(by_lines.table_values[r], by_reads.table_values[r]);
-  EXPECT_EQ(gs::acorn_uniform(rng_lines), gs::acorn_uniform(rng_reads));
+  gs::brixtol::load_rows(data, s, ws, rng);
+  ASSERT_EQ(ws.n, counted);
+  EXPECT_EQ(ws.total_weight, static_cast<double>(counted));
   // Values known by hand: the empty value and the slashes keep the values of the row before.
   const float first[] = {0.5f, 1.5f, 1.0f, 0.75f, 1.25f, 1.125f, 0.5f, 1.5f, 0.5f, 1.999f, 1.999f, 0.625f, 0.7f};
   const float second[] = {-5.0f, 100.0f, 62.5f, 62.5f, 62.5f, 9.0f, 9.0f, 1.5f, -0.025f, 3.0f, 3.0f, 7.0f, 5.0f};
   const float third[] = {7.0f, 8.0f, 150.0f, 3.0f, 3.0f, 10.0f, 10.0f, 4.0f, 1.0f, 4.0f, 4.0f, 8.0f, 6.0f};
   for (std::size_t r = 0; r < counted; ++r) {
-    EXPECT_EQ(by_lines.values_of(0)[r], first[r]) << "row " << r + 1;
-    EXPECT_EQ(by_lines.values_of(1)[r], second[r]) << "row " << r + 1;
-    EXPECT_EQ(by_lines.values_of(2)[r], third[r]) << "row " << r + 1;
+    EXPECT_EQ(ws.values_of(0)[r], first[r]) << "row " << r + 1;
+    EXPECT_EQ(ws.values_of(1)[r], second[r]) << "row " << r + 1;
+    EXPECT_EQ(ws.values_of(2)[r], third[r]) << "row " << r + 1;
+    EXPECT_EQ(ws.table_values[r], static_cast<double>(first[r]) + gs::acorn_uniform(check) * static_cast<double>(1.0e-6f))
+        << "row " << r + 1;
   }
+  // One draw per row loaded.
+  EXPECT_EQ(gs::acorn_uniform(rng), gs::acorn_uniform(check));
 }
 
 TEST_F(DataFile, LoadsAcceptedRowsWithOneDrawEach) {
