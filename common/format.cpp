@@ -165,43 +165,15 @@ void place_fixed(char* field, std::uint64_t n, bool negative, int w, int d) {
   while (p > field) *--p = ' ';
 }
 
-// Appends Fw.d of a value whose magnitude rounded to d decimals is n / 10^d.
-void fixed_digits(std::string& out, std::uint64_t n, bool negative, int w, int d) {
-  if (w <= 0) return;
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(w));
-  place_fixed(out.data() + at, n, negative, w, d);
-}
-
 }  // namespace
 
-void i(std::string& out, std::int64_t value, int w) {
-  if (w <= 0) return;  // a field of no characters
-  if (value >= 0 && value <= 9 && w >= 1) {  // one digit: the indicators and small counts
-    pad_left(out, 1, w);
-    out.push_back(static_cast<char>('0' + value));
-    return;
-  }
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  std::size_t len = static_cast<std::size_t>(r.ptr - buf);
-  if (len > static_cast<std::size_t>(w)) {
-    stars(out, w);
-    return;
-  }
-  pad_left(out, len, w);
-  out.append(buf, len);
-}
+namespace detail {
 
-void f(std::string& out, double value, int w, int d) {
-  if (w <= 0) return;  // a field of no characters
+namespace {
+// Fw.d appended to `out` from the exact decimal digits of the value.
+void fixed_text(std::string& out, double value, int w, int d) {
   if (!std::isfinite(value) || d < 0) {
     stars(out, w);
-    return;
-  }
-  std::uint64_t n = 0;
-  if (scaled_digits(value, d, n)) {
-    fixed_digits(out, n, std::signbit(value), w, d);
     return;
   }
   const bool negative = std::signbit(value);
@@ -238,7 +210,9 @@ void f(std::string& out, double value, int w, int d) {
   if (d > 0) out.append(buf + int_len + 1, static_cast<std::size_t>(d));
 }
 
-char* f_into(char* field, double value, int w, int d) {
+}  // namespace
+
+char* f_general(char* field, double value, int w, int d) {
   if (w <= 0) return field;
   std::uint64_t n = 0;
   if (std::isfinite(value) && scaled_digits(value, d, n)) {
@@ -246,13 +220,13 @@ char* f_into(char* field, double value, int w, int d) {
   } else {
     // Large magnitudes, many decimals, non-finite values: the general form, always w characters.
     std::string text;
-    f(text, value, w, d);
+    fixed_text(text, value, w, d);
     std::memcpy(field, text.data(), static_cast<std::size_t>(w));
   }
   return field + w;
 }
 
-char* i_into(char* field, std::int64_t value, int w) {
+char* i_general(char* field, std::int64_t value, int w) {
   if (w <= 0) return field;
   const bool negative = value < 0;
   const std::uint64_t magnitude =
@@ -267,6 +241,8 @@ char* i_into(char* field, std::int64_t value, int w) {
   while (p > field) *--p = ' ';
   return field + w;
 }
+
+}  // namespace detail
 
 void e(std::string& out, double value, int w, int d) {
   if (w <= 0) return;  // a field of no characters

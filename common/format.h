@@ -23,31 +23,22 @@ namespace gs::fmt {
 // Every field is exactly w characters; a width of 0 or below writes nothing.
 //
 // Iw: integer right-aligned in w characters.
-void i(std::string& out, std::int64_t value, int w);
+inline void i(std::string& out, std::int64_t value, int w);
 
 // Fw.d: fixed point with d decimals in w characters. A negative value that rounds to zero keeps
 // its minus sign; the zero before the decimal point is dropped only when the field has no room.
-void f(std::string& out, double value, int w, int d);
+inline void f(std::string& out, double value, int w, int d);
 
 // Ew.d: [-]0.ddddE+xx in w characters (exponent of three digits written as +xxx without the
 // letter); the leading zero is dropped only when there is no room for it.
 void e(std::string& out, double value, int w, int d);
 
-// In-place forms of Iw and Fw.d, for writers of long records of fixed layout: the field is
-// written into exactly w characters at `field` (nothing for w <= 0), the same text that i() and
-// f() append. The caller provides the room; the return value is field + w (or field).
-char* i_into(char* field, std::int64_t value, int w);
-char* f_into(char* field, double value, int w, int d);
-
-// The same fields for a width and a number of decimals known when the program is compiled
-// (Fw.d with d up to 7 and up to 8 characters before the point, Iw with w up to 8):
-// i_into<5>(p, v), f_into<8, 3>(p, v).
-// Same text as the forms above, several times faster: the millions of fields of a long record
-// file are built without a branch on their digits. Defined below.
-template <int W>
-char* i_into(char* field, std::int64_t value);
-template <int W, int D>
-char* f_into(char* field, double value);
+// Iw and Fw.d written in place, the writers of both forms: the field goes into exactly w
+// characters at `field` (nothing for w <= 0), the text that i() and f() append (they append
+// through these). The caller provides the room; the return value is field + w (or field).
+// Writers of long records of fixed layout build each record in place with them.
+inline char* i_into(char* field, std::int64_t value, int w);
+inline char* f_into(char* field, double value, int w, int d);
 
 // Aw: the text in w characters: right-aligned behind blanks when shorter, its first w characters
 // when longer.
@@ -118,7 +109,7 @@ class Free {
   bool any_ = false;
 };
 
-// ---- Fields of a layout known at compile time ----------------------------------------------
+// ---- Iw and Fw.d ---------------------------------------------------------------------------
 
 namespace detail {
 
@@ -141,104 +132,137 @@ inline constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
 inline constexpr double kFieldPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-}  // namespace detail
+// Every Iw and Fw.d field the word-at-a-time forms below do not write: signs and asterisks,
+// wide fields, many decimals, large and non-finite values.
+char* i_general(char* field, std::int64_t value, int w);
+char* f_general(char* field, double value, int w, int d);
 
-template <int W>
-char* i_into(char* field, std::int64_t value) {
-  static_assert(W >= 1 && W <= 8, "Iw in place: w from 1 to 8");
-  constexpr std::int64_t kLimit = static_cast<std::int64_t>(detail::kFieldPow10[W]);
-  if (value < 0 || value >= kLimit) return i_into(field, value, W);  // signs and asterisks
-  const std::uint64_t digits = detail::eight_digits(static_cast<std::uint64_t>(value));
+// Iw of 0 <= value < 10^w with w up to 8, the digits built as one word without a branch on them.
+[[gnu::always_inline]] inline void i_word(char* field, std::uint64_t value, int w) {
+  const std::uint64_t digits = eight_digits(value);
   // The first significant digit (the units digit at the latest, byte 7), counted in the field,
-  // whose W characters are the last W of the eight.
-  const int first = __builtin_ctzll(digits | (std::uint64_t{1} << 56)) / 8 - (8 - W);
-  std::uint64_t text = (digits + detail::kAsciiZeros) >> (8 * (8 - W));
-  const std::uint64_t blanks = (std::uint64_t{1} << (8 * first)) - 1;  // first <= W - 1 <= 7
-  text = (text & ~blanks) | (detail::kBlanks & blanks);
-  __builtin_memcpy(field, &text, W);
-  return field + W;
+  // whose w characters are the last w of the eight.
+  const int first = __builtin_ctzll(digits | (std::uint64_t{1} << 56)) / 8 - (8 - w);
+  std::uint64_t text = (digits + kAsciiZeros) >> (8 * (8 - w));
+  const std::uint64_t blanks = (std::uint64_t{1} << (8 * first)) - 1;  // first <= w - 1 <= 7
+  text = (text & ~blanks) | (kBlanks & blanks);
+  __builtin_memcpy(field, &text, static_cast<std::size_t>(w));
 }
 
-template <int W, int D>
-char* f_into(char* field, double value) {
-  static_assert(D >= 0 && D <= 7 && W >= D + 2 && W - D - 1 <= 8,
-                "Fw.d in place: d up to 7, up to 8 characters before the point");
-  constexpr int K = W - D - 1;  // characters before the point: blanks, sign, integer digits
+// Fw.d with d up to 7 and k = w - d - 1 from 1 to 8 characters before the point, the digits
+// built as one or two words without a branch on them. False, writing nothing, for a value it
+// does not take: then the general form writes the field.
+[[gnu::always_inline]] inline bool f_word(char* field, double value, int w, int d) {
+  const int k = w - d - 1;  // characters before the point: blanks, sign, integer digits
   constexpr double kTwo52 = 4503599627370496.0;
   // The magnitude times 10^d, rounded: below 2^40, hi is within half an ulp (2^-14) of the exact
   // product, so the integer nearest to hi is the integer nearest to the exact product unless
   // hi lies within 2^-12 of a half; those values (exact ties among them) and the values too
   // large for the field go the general way.
   constexpr double kTwo40 = 1099511627776.0;
-  constexpr double kLimit = detail::kFieldPow10[W - 1] < kTwo40 ? detail::kFieldPow10[W - 1] : kTwo40;
+  const double limit = kFieldPow10[w - 1] < kTwo40 ? kFieldPow10[w - 1] : kTwo40;
   const double magnitude = __builtin_fabs(value);
-  const double hi = magnitude * detail::kFieldPow10[D];
-  if (!(hi < kLimit)) return f_into(field, value, W, D);
+  const double hi = magnitude * kFieldPow10[d];
+  if (!(hi < limit)) return false;
   const double nearest = (hi + kTwo52) - kTwo52;  // ties to even, below 2^52
-  if (!(__builtin_fabs(hi - nearest) < 0.5 - 1.0 / 4096)) return f_into(field, value, W, D);
+  if (!(__builtin_fabs(hi - nearest) < 0.5 - 1.0 / 4096)) return false;
   const auto n = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
   const int negative = __builtin_signbit(value) ? 1 : 0;
-  if constexpr (W <= 8) {
-    // The digits as eight bytes; the units digit is byte 7 - D, the field's integer part takes
-    // the K bytes up to it, its decimals the D bytes after it.
-    const std::uint64_t digits = detail::eight_digits(n);
-    const int first = __builtin_ctzll(digits | (std::uint64_t{1} << (8 * (7 - D)))) / 8 - (8 - D - K);
+  if (w <= 8) {
+    // The digits as eight bytes; the units digit is byte 7 - d, the field's integer part takes
+    // the k bytes up to it, its decimals the d bytes after it.
+    const std::uint64_t digits = eight_digits(n);
+    const int first = __builtin_ctzll(digits | (std::uint64_t{1} << (8 * (7 - d)))) / 8 - (8 - d - k);
     const int lead = first - negative;  // blanks before the sign or the first digit
-    if (lead < 0) return f_into(field, value, W, D);  // the lone zero may go, or asterisks
-    const std::uint64_t ascii = digits + detail::kAsciiZeros;
-    std::uint64_t text = ((ascii >> (8 * (8 - D - K))) & ((std::uint64_t{1} << (8 * K)) - 1)) |
-                         (std::uint64_t{'.'} << (8 * K));
-    if constexpr (D > 0) text |= (ascii >> (8 * (8 - D))) << (8 * (K + 1));
+    if (lead < 0) return false;         // the lone zero may go, or asterisks
+    const std::uint64_t ascii = digits + kAsciiZeros;
+    std::uint64_t text = ((ascii >> (8 * (8 - d - k))) & ((std::uint64_t{1} << (8 * k)) - 1)) |
+                         (std::uint64_t{'.'} << (8 * k));
+    if (d > 0) text |= (ascii >> (8 * (8 - d))) << (8 * (k + 1));
     const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
-    text = (text & ~blanks) | (detail::kBlanks & blanks);
+    text = (text & ~blanks) | (kBlanks & blanks);
     // A sign takes the place of the zero just before the first digit.
     text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
-    __builtin_memcpy(field, &text, W);
-  } else {
-    if (n < 100000000) {
-      // All the digits in one word, as above; the field holds them behind W - 9 blanks.
-      const std::uint64_t digits = detail::eight_digits(n);
-      const int lead = __builtin_ctzll(digits | (std::uint64_t{1} << (8 * (7 - D)))) / 8 - negative;
-      if (lead >= 0) {
-        __extension__ typedef unsigned __int128 Wide;
-        const std::uint64_t ascii = digits + detail::kAsciiZeros;
-        constexpr std::uint64_t kWholeBytes = D == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (8 - D))) - 1;
-        std::uint64_t whole = ascii & kWholeBytes;
-        const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
-        whole = (whole & ~blanks) | (detail::kBlanks & blanks);
-        whole ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
-        constexpr Wide kAllBlanks = (static_cast<Wide>(detail::kBlanks) << 64) | detail::kBlanks;
-        // Bytes W - 9 to W - 1 take the digits and the point, the bytes before them blanks.
-        constexpr Wide kFilled =
-            (~static_cast<Wide>(0) >> (8 * (16 - W))) & ~((static_cast<Wide>(1) << (8 * (W - 9))) - 1);
-        Wide text = (kAllBlanks & ~kFilled) | (static_cast<Wide>(whole) << (8 * (W - 9))) |
-                    (static_cast<Wide>('.') << (8 * K));
-        if constexpr (D > 0) text |= static_cast<Wide>(ascii >> (8 * (8 - D))) << (8 * (K + 1));
-        __builtin_memcpy(field, &text, W);
-        return field + W;
-      }
-    }
-    // The integer part and the decimals apart, each in one word.
-    constexpr auto kUnit = static_cast<std::uint64_t>(detail::kFieldPow10[D]);
-    const std::uint64_t whole = n / kUnit;
-    if (!(whole < static_cast<std::uint64_t>(detail::kFieldPow10[K]))) return f_into(field, value, W, D);
-    const std::uint64_t digits = detail::eight_digits(whole);
-    const int first = __builtin_ctzll(digits | (std::uint64_t{1} << 56)) / 8 - (8 - K);
-    const int lead = first - negative;
-    if (lead < 0) return f_into(field, value, W, D);
-    std::uint64_t text = (digits + detail::kAsciiZeros) >> (8 * (8 - K));
-    const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
-    text = (text & ~blanks) | (detail::kBlanks & blanks);
-    text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
-    __builtin_memcpy(field, &text, K);
-    std::uint64_t decimals = '.';
-    if constexpr (D > 0) {
-      const std::uint64_t ascii = detail::eight_digits(n - whole * kUnit) + detail::kAsciiZeros;
-      decimals |= (ascii >> (8 * (8 - D))) << 8;
-    }
-    __builtin_memcpy(field + K, &decimals, D + 1);
+    __builtin_memcpy(field, &text, static_cast<std::size_t>(w));
+    return true;
   }
-  return field + W;
+  if (n < 100000000) {
+    // All the digits in one word, as above; the field holds them behind w - 9 blanks.
+    const std::uint64_t digits = eight_digits(n);
+    const int lead = __builtin_ctzll(digits | (std::uint64_t{1} << (8 * (7 - d)))) / 8 - negative;
+    if (lead >= 0) {
+      __extension__ typedef unsigned __int128 Wide;
+      const std::uint64_t ascii = digits + kAsciiZeros;
+      const std::uint64_t whole_bytes = d == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (8 - d))) - 1;
+      std::uint64_t whole = ascii & whole_bytes;
+      const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
+      whole = (whole & ~blanks) | (kBlanks & blanks);
+      whole ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
+      constexpr Wide kAllBlanks = (static_cast<Wide>(kBlanks) << 64) | kBlanks;
+      // Bytes w - 9 to w - 1 take the digits and the point, the bytes before them blanks.
+      const Wide filled = (~static_cast<Wide>(0) >> (8 * (16 - w))) & ~((static_cast<Wide>(1) << (8 * (w - 9))) - 1);
+      Wide text = (kAllBlanks & ~filled) | (static_cast<Wide>(whole) << (8 * (w - 9))) |
+                  (static_cast<Wide>('.') << (8 * k));
+      if (d > 0) text |= static_cast<Wide>(ascii >> (8 * (8 - d))) << (8 * (k + 1));
+      __builtin_memcpy(field, &text, static_cast<std::size_t>(w));
+      return true;
+    }
+  }
+  // The integer part and the decimals apart, each in one word.
+  const auto unit = static_cast<std::uint64_t>(kFieldPow10[d]);
+  const std::uint64_t whole = n / unit;
+  if (!(whole < static_cast<std::uint64_t>(kFieldPow10[k]))) return false;
+  const std::uint64_t digits = eight_digits(whole);
+  const int first = __builtin_ctzll(digits | (std::uint64_t{1} << 56)) / 8 - (8 - k);
+  const int lead = first - negative;
+  if (lead < 0) return false;
+  std::uint64_t text = (digits + kAsciiZeros) >> (8 * (8 - k));
+  const std::uint64_t blanks = (std::uint64_t{1} << (8 * lead)) - 1;
+  text = (text & ~blanks) | (kBlanks & blanks);
+  text ^= static_cast<std::uint64_t>(negative * ('0' ^ '-')) << (8 * lead);
+  __builtin_memcpy(field, &text, static_cast<std::size_t>(k));
+  std::uint64_t decimals = '.';
+  if (d > 0) {
+    const std::uint64_t ascii = eight_digits(n - whole * unit) + kAsciiZeros;
+    decimals |= (ascii >> (8 * (8 - d))) << 8;
+  }
+  __builtin_memcpy(field + k, &decimals, static_cast<std::size_t>(d + 1));
+  return true;
+}
+
+}  // namespace detail
+
+// The word-at-a-time forms are inline, so that a field whose w and d are constants at the call
+// (every writer of long records) is built without a branch on its layout. Writing the fields of
+// brixtol's files (10,000,000 each of F12.5 and F8.3 and 4,000,000 of I5 on its
+// benchmark) through the general forms alone makes its whole run 1.17 times as long (word forms
+// against general forms: min 0.64, median 0.85 of 11 paired runs), and it would miss its figure
+// of 3 times its plain parse.
+[[gnu::always_inline]] inline char* i_into(char* field, std::int64_t value, int w) {
+  if (w >= 1 && w <= 8 && value >= 0 && value < static_cast<std::int64_t>(detail::kFieldPow10[w])) {
+    detail::i_word(field, static_cast<std::uint64_t>(value), w);
+    return field + w;
+  }
+  return detail::i_general(field, value, w);
+}
+
+[[gnu::always_inline]] inline char* f_into(char* field, double value, int w, int d) {
+  if (d >= 0 && d <= 7 && w >= d + 2 && w - d - 1 <= 8 && detail::f_word(field, value, w, d)) return field + w;
+  return detail::f_general(field, value, w, d);
+}
+
+inline void i(std::string& out, std::int64_t value, int w) {
+  if (w <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  i_into(out.data() + at, value, w);
+}
+
+inline void f(std::string& out, double value, int w, int d) {
+  if (w <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  f_into(out.data() + at, value, w, d);
 }
 
 }  // namespace gs::fmt

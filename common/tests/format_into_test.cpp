@@ -1,6 +1,8 @@
-// The in-place fields (i_into, f_into) against the appending forms (i, f): the same text for
-// every value, width and number of decimals, written into exactly w characters and nothing
-// around them.
+// The writers of Iw and Fw.d (i_into, f_into, which build a field of up to 16 characters as one
+// or two words) against their general forms, and the appending forms (i, f) against both: the
+// same text for every value, width and number of decimals, written into exactly w characters and
+// nothing around them. Fields of a layout that is constant at the call (as in the writers of
+// long records) are checked as such.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +44,14 @@ std::string placed_f(double value, int w, int d) {
 
 std::string placed_i(std::int64_t value, int w) {
   return placed(w, [&](char* field) { return gs::fmt::i_into(field, value, w); });
+}
+
+std::string general_f(double value, int w, int d) {
+  return placed(w, [&](char* field) { return gs::fmt::detail::f_general(field, value, w, d); });
+}
+
+std::string general_i(std::int64_t value, int w) {
+  return placed(w, [&](char* field) { return gs::fmt::detail::i_general(field, value, w); });
 }
 
 std::string appended_f(double value, int w, int d) {
@@ -96,25 +106,29 @@ double random_value() {
   }
 }
 
-TEST(FixedPointInPlace, SameFieldAsTheAppendingForm) {
+TEST(FixedPointInPlace, SameFieldAsTheGeneralForm) {
   const double fixed[] = {0.0, -0.0, 0.5, -0.5, 0.04, -0.04, 0.4, 99.96, 1234.5678, 12345.678, -999.0,
                           0.1, 1.0e10, 2.5, 3.5, 0.125, -0.001, 9999.9995, -999.9995, 0.0005, -0.0005};
   for (double v : fixed) {
     for (int d = -1; d <= 14; ++d) {
-      for (int w = 0; w <= 64; ++w) ASSERT_EQ(placed_f(v, w, d), appended_f(v, w, d)) << v << " F" << w << "." << d;
+      for (int w = 0; w <= 64; ++w) {
+        ASSERT_EQ(placed_f(v, w, d), general_f(v, w, d)) << v << " F" << w << "." << d;
+        ASSERT_EQ(appended_f(v, w, d), general_f(v, w, d)) << v << " F" << w << "." << d;
+      }
     }
   }
   for (int k = 0; k < 400000; ++k) {
     const double v = random_value();
     const int d = pick(0, 14);
     const int w = pick(1, 32);
-    ASSERT_EQ(placed_f(v, w, d), appended_f(v, w, d)) << std::hexfloat << v << " F" << w << "." << d;
+    ASSERT_EQ(placed_f(v, w, d), general_f(v, w, d)) << std::hexfloat << v << " F" << w << "." << d;
+    ASSERT_EQ(appended_f(v, w, d), general_f(v, w, d)) << std::hexfloat << v << " F" << w << "." << d;
   }
   // The layouts of the long writers: F8.3 and F12.5 of data and scores.
   for (int k = 0; k < 200000; ++k) {
     const double v = random_value();
-    ASSERT_EQ(placed_f(v, 8, 3), appended_f(v, 8, 3)) << std::hexfloat << v;
-    ASSERT_EQ(placed_f(v, 12, 5), appended_f(v, 12, 5)) << std::hexfloat << v;
+    ASSERT_EQ(placed_f(v, 8, 3), general_f(v, 8, 3)) << std::hexfloat << v;
+    ASSERT_EQ(placed_f(v, 12, 5), general_f(v, 12, 5)) << std::hexfloat << v;
   }
 }
 
@@ -147,15 +161,15 @@ template <int W, int D>
 void check_layout(int count) {
   for (int k = 0; k < count; ++k) {
     const double v = (k % 2 == 0) ? edge_value(W, D) : random_value();
-    const std::string got = placed(W, [&](char* field) { return gs::fmt::f_into<W, D>(field, v); });
-    ASSERT_EQ(got, appended_f(v, W, D)) << std::hexfloat << v << " F" << W << "." << D;
+    const std::string got = placed(W, [&](char* field) { return gs::fmt::f_into(field, v, W, D); });
+    ASSERT_EQ(got, general_f(v, W, D)) << std::hexfloat << v << " F" << W << "." << D;
   }
 }
 
-// The compile-time layouts: the writers' F8.3 and F12.5 most, the edges of the template's range
-// (fields of one word and of two, no decimals, d = 7, eight characters before the point, the
-// narrowest fields) too.
-TEST(FixedPointLayouts, SameFieldAsTheAppendingForm) {
+// Layouts constant at the call: the writers' F8.3 and F12.5 most, the edges of the word forms'
+// range (fields of one word and of two, no decimals, d = 7, eight characters before the point,
+// the narrowest fields) too.
+TEST(FixedPointLayouts, SameFieldAsTheGeneralForm) {
   check_layout<8, 3>(400000);
   check_layout<12, 5>(400000);
   check_layout<2, 0>(20000);
@@ -181,36 +195,39 @@ void check_integer_layout() {
   std::int64_t p = 1;
   for (int e = 0; e <= 9; ++e, p *= 10) {
     for (std::int64_t v : {p - 1, p, p + 1, -(p - 1), -p, -(p + 1)}) {
-      const std::string got = placed(W, [&](char* field) { return gs::fmt::i_into<W>(field, v); });
-      ASSERT_EQ(got, appended_i(v, W)) << v << " I" << W;
+      const std::string got = placed(W, [&](char* field) { return gs::fmt::i_into(field, v, W); });
+      ASSERT_EQ(got, general_i(v, W)) << v << " I" << W;
     }
   }
   for (int k = 0; k < 50000; ++k) {
     const std::int64_t v = static_cast<std::int64_t>(next() % 200000000) - 1000;
     const std::int64_t small = v % static_cast<std::int64_t>(std::pow(10.0, pick(1, 9)));
-    const std::string got = placed(W, [&](char* field) { return gs::fmt::i_into<W>(field, small); });
-    ASSERT_EQ(got, appended_i(small, W)) << small << " I" << W;
+    const std::string got = placed(W, [&](char* field) { return gs::fmt::i_into(field, small, W); });
+    ASSERT_EQ(got, general_i(small, W)) << small << " I" << W;
   }
 }
 
-TEST(IntegerLayouts, SameFieldAsTheAppendingForm) {
+TEST(IntegerLayouts, SameFieldAsTheGeneralForm) {
   check_integer_layout<1>();
   check_integer_layout<3>();
   check_integer_layout<5>();
   check_integer_layout<8>();
 }
 
-TEST(IntegerInPlace, SameFieldAsTheAppendingForm) {
+TEST(IntegerInPlace, SameFieldAsTheGeneralForm) {
   std::int64_t fixed[] = {0, 1, -1, 9, 10, -9, -10, 99, 100, 12345, -12345, 2147483647, -2147483648LL,
                           std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
   for (std::int64_t v : fixed) {
-    for (int w = 0; w <= 24; ++w) ASSERT_EQ(placed_i(v, w), appended_i(v, w)) << v << " I" << w;
+    for (int w = 0; w <= 24; ++w) {
+      ASSERT_EQ(placed_i(v, w), general_i(v, w)) << v << " I" << w;
+      ASSERT_EQ(appended_i(v, w), general_i(v, w)) << v << " I" << w;
+    }
   }
   // Around every power of ten, where the number of digits changes.
   std::int64_t p = 1;
   for (int e = 0; e <= 18; ++e) {
     for (std::int64_t v : {p - 1, p, p + 1, -(p - 1), -p, -(p + 1)}) {
-      for (int w = 1; w <= 22; ++w) ASSERT_EQ(placed_i(v, w), appended_i(v, w)) << v << " I" << w;
+      for (int w = 1; w <= 22; ++w) ASSERT_EQ(placed_i(v, w), general_i(v, w)) << v << " I" << w;
     }
     if (e < 18) p *= 10;
   }
@@ -218,7 +235,7 @@ TEST(IntegerInPlace, SameFieldAsTheAppendingForm) {
     std::int64_t v = static_cast<std::int64_t>(next());
     v >>= pick(0, 62);
     const int w = pick(1, 22);
-    ASSERT_EQ(placed_i(v, w), appended_i(v, w)) << v << " I" << w;
+    ASSERT_EQ(placed_i(v, w), general_i(v, w)) << v << " I" << w;
   }
 }
 

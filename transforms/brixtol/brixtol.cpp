@@ -133,9 +133,9 @@ void write_fixed_lines(TextOutput& out, std::size_t count, std::size_t width, Fi
 void write_table(TextOutput table, const Workspace& ws) {
   const std::size_t entries = static_cast<std::size_t>(ws.nvar) * ws.n;
   write_fixed_lines(table, entries, 25, [&](char* p, std::size_t e) {
-    p = fmt::f_into<12, 5>(p, ws.table_values[e]);
+    p = fmt::f_into(p, ws.table_values[e], 12, 5);
     *p++ = ' ';
-    fmt::f_into<12, 5>(p, static_cast<double>(ws.table_scores[e]));
+    fmt::f_into(p, static_cast<double>(ws.table_scores[e]), 12, 5);
   });
   table.close();
 }
@@ -159,9 +159,9 @@ void write_result(TextOutput result, int nvar_asked, const Workspace& ws) {
   if (nvar_asked >= 2 && nvar_asked <= kMaxTransformed) {
     const std::size_t width = static_cast<std::size_t>(2 * 8 * ws.nvar + 5 * (ws.nvar - 1));
     write_fixed_lines(result, ws.n, width, [&](char* p, std::size_t row) {
-      for (int k = 0; k < ws.nvar; ++k) p = fmt::f_into<8, 3>(p, static_cast<double>(ws.values_of(k)[row]));
-      for (int k = 0; k < ws.nvar; ++k) p = fmt::f_into<8, 3>(p, ws.scores_of(k)[row]);
-      for (int k = 1; k < ws.nvar; ++k) p = fmt::i_into<5>(p, ws.label(k, row));
+      for (int k = 0; k < ws.nvar; ++k) p = fmt::f_into(p, static_cast<double>(ws.values_of(k)[row]), 8, 3);
+      for (int k = 0; k < ws.nvar; ++k) p = fmt::f_into(p, ws.scores_of(k)[row], 8, 3);
+      for (int k = 1; k < ws.nvar; ++k) p = fmt::i_into(p, ws.label(k, row), 5);
     });
   }
   result.close();

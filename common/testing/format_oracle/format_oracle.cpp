@@ -77,25 +77,14 @@ void write_cases() {
   for (int k = 0; k < 1000; ++k) std::printf("I 5 0\n%lld\n", static_cast<long long>(pick(-9999, 120000)));
 }
 
-// Iw and Fw.d into a field of w characters, as the writers of long records do; the layouts
-// the programs fix when they are compiled (I5, F8.3, F12.5) through their own forms.
+// Iw and Fw.d into a field of w characters, as the writers of long records do.
 void in_place_i(std::string& out, long long v, int w) {
   out.assign(static_cast<std::size_t>(w > 0 ? w : 0), '?');
-  if (w == 5) {
-    gs::fmt::i_into<5>(out.data(), v);
-  } else {
-    gs::fmt::i_into(out.data(), v, w);
-  }
+  gs::fmt::i_into(out.data(), v, w);
 }
 void in_place_f(std::string& out, double v, int w, int d) {
   out.assign(static_cast<std::size_t>(w > 0 ? w : 0), '?');
-  if (w == 8 && d == 3) {
-    gs::fmt::f_into<8, 3>(out.data(), v);
-  } else if (w == 12 && d == 5) {
-    gs::fmt::f_into<12, 5>(out.data(), v);
-  } else {
-    gs::fmt::f_into(out.data(), v, w, d);
-  }
+  gs::fmt::f_into(out.data(), v, w, d);
 }
 
 void format_cases(bool in_place) {
