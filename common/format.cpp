@@ -7,7 +7,6 @@
 #include <string>
 #include <type_traits>
 
-#include "common/shortest_float.h"
 
 namespace gs::fmt {
 namespace {
@@ -323,12 +322,7 @@ char* shortest_chars(char* out, T value) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
   }
-  char* end;
-  if constexpr (std::is_same_v<T, float>) {
-    end = shortest_float_chars(out, value);  // the text of std::to_chars, faster
-  } else {
-    end = std::to_chars(out, out + kNumberChars, value).ptr;
-  }
+  char* end = std::to_chars(out, out + kNumberChars, value).ptr;
   // A text of a few characters: a plain loop costs less than two library searches.
   bool plain = true;
   for (const char* p = out; p < end; ++p) {
