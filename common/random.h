@@ -36,12 +36,11 @@ constexpr bool acorn_seed_valid(long long seed) {
 // sum reaches it. A state set by hand from an invalid seed cannot overflow either:
 // its draws are reduced the same way and stay in [0, 1).
 //
-// Defined inline, unrolled and without branches, so that a caller's loop keeps the
-// state in registers.
+// Defined inline and without branches, so that a caller's loop keeps the state in
+// registers.
 inline double acorn_uniform(AcornState& state) {
   constexpr auto kMask = static_cast<std::uint32_t>(kAcornModulus - 1);
   std::uint32_t running = static_cast<std::uint32_t>(state.s[0]);
-#pragma GCC unroll 12
   for (int i = 1; i < 13; ++i) {
     running += static_cast<std::uint32_t>(state.s[i]);
     state.s[i] = static_cast<std::int32_t>(running & kMask);
