@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # brixtol on 1,000,000 rows, 5 variables and 10 classes, against reading the same data file
-# twice through the shared reader (the two passes alone), in the same run. The target: the whole
-# brixtol run at most 3 times as long as the two reads. Prints both times (best of three runs
-# each), the ratio and brixtol's peak memory (maximum resident set size).
+# twice through the shared reader (the two passes alone), in the same run. The targets: the whole
+# brixtol run at most 3 times as long as the two reads, and brixtol's peak memory (maximum
+# resident set size) at most 160 MB. The two run in turn REPEAT times (default 5); the ratio is
+# taken run by run and printed as min/median, the median held to the target.
 #
 # The data is generated into a temporary folder and removed afterwards: drill-hole samples of
 # 15 columns (hole, from, to, coordinates, rock code, density, recovery, six grades), the
@@ -77,20 +78,21 @@ brixtol.out              -file for output
 brixtol.trn              -file for output transformation table
 PAR
 
-best() {  # prints the smallest of the numbers on standard input
-  sort -g | head -n 1
-}
+source "$root/bench/min_median.sh"
 
 # Both measured alike: the wall time of the whole process.
-for k in 1 2 3; do
+repeat=${REPEAT:-5}
+for ((k = 1; k <= repeat; k++)); do
   /usr/bin/time -f "%e" -o read.$k "$reader" data.dat > /dev/null
-  cat read.$k >> read.times
   /usr/bin/time -f "%e %M" -o time.$k "$exe" brixtol.par > console.txt
-  awk '{print $1}' time.$k >> run.times
-  awk '{print $2}' time.$k >> run.kb
+  read -r t_read < read.$k
+  read -r t_run kb_run < time.$k
+  echo "run $k: data file read twice ${t_read} s, brixtol ${t_run} s, peak memory $((kb_run * 1024 / 1000000)) MB"
+  echo "$t_read" >> read.times
+  echo "$t_run" >> run.times
+  echo "$kb_run" >> run.kb
+  awk -v a="$t_run" -v b="$t_read" 'BEGIN { printf "%.4f\n", (b > 0 ? a / b : 0) }' >> ratios
 done
-t_read=$(best < read.times)
-t_run=$(best < run.times)
 kb=$(sort -g run.kb | tail -n 1)
 
 status=0
@@ -101,13 +103,17 @@ if [ "$lines" -ne $((5 * rows)) ]; then
 fi
 tail -n 1 console.txt
 echo "rows:                          $rows (5 variables, 10 classes, $layout layout)"
-echo "data file read twice (shared): ${t_read} s (best of 3)"
-echo "brixtol, whole run:            ${t_run} s (best of 3)"
-ratio=$(awk -v a="$t_run" -v b="$t_read" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-echo "ratio:                         ${ratio} (required: at most 3)"
-echo "brixtol peak memory:           $((kb / 1024)) MB ($kb kB maximum resident set size)"
-if ! awk -v r="$ratio" 'BEGIN { exit !(r <= 3) }'; then
+echo "data file read twice (shared): $(min_median 2 < read.times) s (min/median of $repeat)"
+echo "brixtol, whole run:            $(min_median 2 < run.times) s (min/median of $repeat)"
+ratios=$(min_median 2 < ratios)
+echo "ratio:                         ${ratios} (min/median of $repeat; required: at most 3)"
+echo "brixtol peak memory:           $((kb * 1024 / 1000000)) MB ($kb KiB maximum resident set size, largest of $repeat; required: at most 160 MB)"
+if ! awk -v r="${ratios#*/}" 'BEGIN { exit !(r <= 3) }'; then
   echo "brixtol takes more than 3 times as long as reading its data file twice"
+  status=1
+fi
+if [ $((kb * 1024)) -gt 160000000 ]; then
+  echo "brixtol needs more than 160 MB"
   status=1
 fi
 exit $status

@@ -4,9 +4,9 @@
 # the same run. The target: the whole gavrinto2 run at most 1.5 times as long as the reading.
 #
 # The inputs (about 45 MB) are generated into a temporary folder and removed afterwards; the
-# parameter file is the default file that gavrinto2 itself writes. Each program runs REPEAT
-# times (default 5), alternating; the best wall time of each is compared, since a shared
-# machine only ever adds time to a run.
+# parameter file is the default file that gavrinto2 itself writes. The two run in turn REPEAT
+# times (default 5); the ratio is taken run by run and printed as min/median, the median held
+# to the target.
 #
 # Usage: bash bench/gavrinto2/run.sh      (KEEP=1 keeps the temporary folder and its inputs)
 set -euo pipefail
@@ -58,14 +58,18 @@ seconds() {  # output file, command...
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
 }
 
-best_run=""
-best_read=""
+source "$root/bench/min_median.sh"
+
+: > ratios
+: > read.times
+: > run.times
 for ((k = 1; k <= repeat; k++)); do
   t_read=$(seconds read.out "$reader" percent.dat rt.dat bh-dec01.dat)
   t_run=$(seconds run.out "$exe" gavrinto2.par)
   echo "pass $k: reading ${t_read} s, gavrinto2 ${t_run} s"
-  best_read=$(awk -v a="$t_read" -v b="${best_read:-1e9}" 'BEGIN { print (a < b ? a : b) }')
-  best_run=$(awk -v a="$t_run" -v b="${best_run:-1e9}" 'BEGIN { print (a < b ? a : b) }')
+  echo "$t_read" >> read.times
+  echo "$t_run" >> run.times
+  awk -v a="$t_run" -v b="$t_read" 'BEGIN { printf "%.4f\n", a / b }' >> ratios
 done
 
 echo "reader: $(cat read.out)"
@@ -76,10 +80,10 @@ if ! tail -1 run.out | grep -q '^Stop - Program terminated\.$'; then
   echo "gavrinto2 did not end normally"
   status=1
 fi
-ratio=$(awk -v a="$best_run" -v b="$best_read" 'BEGIN { printf "%.3f", a / b }')
-echo "best of $repeat: reading the three inputs ${best_read} s, gavrinto2 ${best_run} s"
-echo "ratio (gavrinto2 / reading): ${ratio} (required: at most 1.5)"
-if ! awk -v r="$ratio" 'BEGIN { exit !(r <= 1.5) }'; then
+ratio=$(min_median < ratios)
+echo "min/median of $repeat: reading the three inputs $(min_median < read.times) s, gavrinto2 $(min_median < run.times) s"
+echo "ratio (gavrinto2 / reading): ${ratio} (min/median of $repeat; required: at most 1.5)"
+if ! awk -v r="${ratio#*/}" 'BEGIN { exit !(r <= 1.5) }'; then
   echo "gavrinto2 takes more than 1.5 times as long as reading its inputs"
   status=1
 fi

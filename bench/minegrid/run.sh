@@ -7,7 +7,8 @@
 #   program itself then runs the same size of job end to end.
 # morvent: a density map of 276,000 rows and a volume map of 13,800,000 records (generated in a
 #   temporary folder, removed afterwards). The whole morvent run against reading the volume map
-#   alone through the shared reader (bench_reader); required: at most 1.5 times as long.
+#   alone through the shared reader (bench_reader), in turn REPEAT times (default 5); the ratio
+#   is taken run by run and printed as min/median; required: a median of at most 1.5.
 #
 # Usage: bash bench/minegrid/run.sh
 set -euo pipefail
@@ -63,16 +64,21 @@ PAR
 echo "volume map: $(du -m "$tmp/volume.dat" | cut -f1) MB"
 # Warm the page cache so that both timings read from memory.
 cat "$tmp/volume.dat" "$tmp/density.out" > /dev/null
-reader=$("$bin/bench_reader" "$tmp/volume.dat")
-t_reader=$(echo "$reader" | awk '{print $(NF-1)}')
-(cd "$tmp" && /usr/bin/time -f "%e %M" -o time.morvent "$bin/morvent" morvent.par > /dev/null)
-read -r t_morvent m_morvent < "$tmp/time.morvent"
-echo "reading the volume map alone (shared reader): $reader"
-echo "morvent run: ${t_morvent} s, peak memory ${m_morvent} kB"
+source "$root/bench/min_median.sh"
+repeat=${REPEAT:-5}
+: > "$tmp/ratios"
+for ((k = 1; k <= repeat; k++)); do
+  reader=$("$bin/bench_reader" "$tmp/volume.dat")
+  t_reader=$(echo "$reader" | awk '{print $(NF-1)}')
+  (cd "$tmp" && /usr/bin/time -f "%e %M" -o time.morvent "$bin/morvent" morvent.par > /dev/null)
+  read -r t_morvent m_morvent < "$tmp/time.morvent"
+  echo "run $k: reading the volume map alone (shared reader) ${t_reader} s, morvent ${t_morvent} s, peak memory ${m_morvent} kB"
+  awk -v a="$t_morvent" -v b="$t_reader" 'BEGIN { printf "%.4f\n", a / b }' >> "$tmp/ratios"
+done
 cat "$tmp/morvent.out"
-ratio=$(awk -v a="$t_morvent" -v b="$t_reader" 'BEGIN { printf "%.2f", a / b }')
-echo "morvent / reader: ${ratio} (required: at most 1.5)"
-if ! awk -v r="$ratio" 'BEGIN { exit !(r <= 1.5) }'; then
+ratio=$(min_median 2 < "$tmp/ratios")
+echo "morvent / reader: ${ratio} (min/median of $repeat; required: at most 1.5)"
+if ! awk -v r="${ratio#*/}" 'BEGIN { exit !(r <= 1.5) }'; then
   echo "morvent takes more than 1.5 times as long as reading its volume map"
   status=1
 fi

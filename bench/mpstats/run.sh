@@ -3,8 +3,9 @@
 #
 # 1. tavimoranthel: 1,250,000 drill-hole records into a 500 x 500 x 10 grid with 20 thresholds,
 #    debugging file and console included. Target: the whole run at most 3 times as long as
-#    reading the same data file alone through the shared reader (bench_reader), timed in the
-#    same run of this script.
+#    reading the same data file alone through the shared reader (bench_reader). The two run in
+#    turn REPEAT times (default 5); the ratio is taken run by run and printed as min/median,
+#    the median held to the target.
 # 2. lorikavet: a dense 500 x 500 x 2 grid (one record a node) with L = 100 and 10 thresholds;
 #    the run lengths are counted once per node and threshold. Its time is printed beside the
 #    reader's time on its own data file.
@@ -78,24 +79,31 @@ seconds() {  # command... ; prints the wall time in seconds
 }
 
 cat scattered.dat > /dev/null  # both timings start from a file in the page cache
-t_read=$(seconds "$bin/bench_reader" scattered.dat)
-start=$(date +%s.%N)
-"$bin/tavimoranthel" bench.par > console.txt
-end=$(date +%s.%N)
-t_tavi=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+source "$root/bench/min_median.sh"
+repeat=${REPEAT:-5}
 status=0
+: > ratios
+for ((k = 1; k <= repeat; k++)); do
+  rm -f tavimoranthel.dbg bench.out
+  t_read=$(seconds "$bin/bench_reader" scattered.dat)
+  start=$(date +%s.%N)
+  "$bin/tavimoranthel" bench.par > console.txt
+  end=$(date +%s.%N)
+  t_tavi=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+  echo "run $k: reading scattered.dat alone (shared reader) ${t_read} s, tavimoranthel ${t_tavi} s"
+  awk -v a="$t_tavi" -v b="$t_read" 'BEGIN { printf "%.4f\n", a / b }' >> ratios
+done
 lines=$(wc -l < console.txt)
 dbg=$(du -m tavimoranthel.dbg | cut -f1)
 if [ "$(tail -1 console.txt)" != "Stop - Program terminated." ] || [ "$(wc -l < bench.out)" -ne 103 ]; then
   echo "tavimoranthel did not finish its run"
   status=1
 fi
-ratio=$(awk -v a="$t_tavi" -v b="$t_read" 'BEGIN { printf "%.2f", a / b }')
-echo "reading scattered.dat alone (shared reader): ${t_read} s"
-echo "tavimoranthel, 1,250,000 records, 500x500x10, 20 thresholds: ${t_tavi} s"
+ratio=$(min_median 2 < ratios)
+echo "tavimoranthel, 1,250,000 records, 500x500x10, 20 thresholds"
 echo "  (console ${lines} lines, debugging file ${dbg} MB)"
-echo "  ratio to reading alone: ${ratio} (target: at most 3)"
-if ! awk -v r="$ratio" 'BEGIN { exit !(r <= 3) }'; then
+echo "  ratio to reading alone: ${ratio} (min/median of $repeat; target: at most 3)"
+if ! awk -v r="${ratio#*/}" 'BEGIN { exit !(r <= 3) }'; then
   echo "tavimoranthel takes more than 3 times the reading alone"
   status=1
 fi

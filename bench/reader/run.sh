@@ -67,10 +67,7 @@ for ((k = 1; k <= repeat; k++)); do
   echo "$ours $numpy $pandas" >> "$work/times"
 done
 
-# min/median of a column of numbers on standard input
-min_median() {
-  sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f/%.3f", v[1], m }'
-}
+source "$root/bench/min_median.sh"
 r_numpy=$(awk '{ printf "%.4f\n", $1 / $2 }' "$work/times" | min_median)
 r_pandas=$(awk '{ printf "%.4f\n", $1 / $3 }' "$work/times" | min_median)
 echo "shared reader / numpy.loadtxt:   ${r_numpy} (min/median of $repeat; required: at most 0.4)"
