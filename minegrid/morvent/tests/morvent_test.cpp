@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/xorshift.h"
+
 namespace {
 
 using gs::morvent::Counts;
@@ -54,6 +56,40 @@ TEST(Classify, BoundariesOfDensityAndVolume) {
       for (int c = 0; c < 3; ++c)
         EXPECT_EQ(counts.cell[r][c], expected.cell[r][c]) << "dh " << b.dh << " vol " << b.vol << " cell " << r << c;
     EXPECT_EQ(counts.not_classified, expected.not_classified) << "dh " << b.dh << " vol " << b.vol;
+  }
+}
+
+// The classification as plain branches say it, block by block.
+void classify_by_branches(float dh, float vol, float vol1, float vol2, Counts& counts) {
+  using namespace gs::morvent;
+  if (dh < 0.0f || vol < 0.0f) {
+    ++counts.not_classified;
+    return;
+  }
+  const int category = dh >= 10.0f ? kMeasured : (dh >= 5.0f ? kIndicated : kInferred);
+  if (vol < vol1) ++counts.cell[kBelowVol1][category];
+  if (vol1 <= vol && vol < vol2) ++counts.cell[kBetween][category];
+  if (vol >= vol2) ++counts.cell[kAboveVol2][category];
+}
+
+// The branch-free classification counts every block as the branches do: densities and volumes
+// on and around every bound, negative ones, thresholds in either order and equal.
+TEST(Classify, CountsAsTheBranchesCount) {
+  gs::testing::Xorshift rng(0xC0FFEE123ULL);
+  const float densities[] = {-1.0f, -0.0f, 0.0f, 4.99999f, 5.0f, 5.00001f, 9.99999f, 10.0f, 10.00001f, 50.0f};
+  for (int trial = 0; trial < 200; ++trial) {
+    const auto vol1 = static_cast<float>(rng.pick(-2, 8));
+    const auto vol2 = static_cast<float>(rng.pick(-2, 8));
+    Counts counts, expected;
+    for (int k = 0; k < 500; ++k) {
+      const float dh = rng.pick(0, 1) ? densities[rng.pick(0, 9)] : 0.01f * static_cast<float>(rng.pick(-100, 1500));
+      const float vol = 0.5f * static_cast<float>(rng.pick(-4, 20));
+      gs::morvent::classify(dh, vol, vol1, vol2, counts);
+      classify_by_branches(dh, vol, vol1, vol2, expected);
+    }
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(counts.cell[r][c], expected.cell[r][c]) << vol1 << " " << vol2;
+    ASSERT_EQ(counts.not_classified, expected.not_classified) << vol1 << " " << vol2;
   }
 }
 
