@@ -28,8 +28,7 @@ std::vector<float> class_bounds(int nclasses) {
 namespace {
 
 // The inner class bounds b(1..K-1) in double precision (exactly the single-precision values),
-// and the class of a score among them without a branch on the score: scores fall in the
-// classes at random, which a branching search mispredicts at every other step.
+// and the class of a score among them.
 class Classifier {
  public:
   explicit Classifier(std::span<const float> bounds) {
@@ -37,16 +36,7 @@ class Classifier {
   }
   // The class (1..K) of a score: one more than the number of inner bounds at or below it.
   int operator()(double score) const {
-    const std::size_t count = inner_.size();
-    if (count == 0) return 1;
-    const double* base = inner_.data();
-    std::size_t left = count;
-    while (left > 1) {
-      const std::size_t half = left / 2;
-      base = score < base[half] ? base : base + half;
-      left -= half;
-    }
-    return static_cast<int>(base - inner_.data()) + (score < *base ? 0 : 1) + 1;
+    return static_cast<int>(std::upper_bound(inner_.begin(), inner_.end(), score) - inner_.begin()) + 1;
   }
 
  private:
