@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "common/grid.h"
 #include "common/normal.h"
@@ -220,19 +219,13 @@ namespace {
 // `at_entry` on, and reads the score of each of its m member rows from it: member i is row
 // rows[i], and value_of(i) is its data value. With own_entries, member i's own entry is entry
 // i of the block (its value, or for the first variable its value raised by the despiking
-// shift); otherwise the members' entries are not known. `same_scores`, when not null, are the
-// table scores of an earlier block of the same size and total weight, which are this block's
-// too.
+// shift); otherwise the members' entries are not known.
 template <class ValueOf>
 void score_block(Workspace& ws, int k, std::size_t at_entry, const std::uint32_t* rows, bool own_entries,
-                 ValueOf value_of, std::size_t m, double total_weight, const float* same_scores) {
+                 ValueOf value_of, std::size_t m, double total_weight) {
   const double* w = ws.table_values.data() + at_entry;
   float* s = ws.table_scores.data() + at_entry;
-  if (same_scores != nullptr) {
-    std::copy(same_scores, same_scores + m, s);
-  } else {
-    block_scores(s, m, total_weight);
-  }
+  block_scores(s, m, total_weight);
   double* scores = ws.scores_of(k);
   const std::span<const double> table_values(w, m);
   const std::span<const float> table_scores(s, m);
@@ -285,7 +278,7 @@ void transform(Workspace& ws, std::span<const float> bounds) {
       gathered[i] = std::bit_cast<std::uint64_t>(static_cast<double>(x[sorted_rows[i]]));
     }
     score_block(ws, 0, 0, sorted_rows, true, [&](std::size_t i) { return std::bit_cast<double>(gathered[i]); }, n,
-                ws.total_weight, nullptr);
+                ws.total_weight);
   }
   std::size_t used = n;
 
@@ -297,10 +290,6 @@ void transform(Workspace& ws, std::span<const float> bounds) {
   // The cell (below 51^4 < 2^24) sits above bit 40, clear of the digits of the value sort.
   constexpr int kCellShift = 40;
   const Classifier class_of(bounds);
-  // The scores of a block of a later variable depend on its size alone (every member weighs 1):
-  // the first entry of the first block of each size. The cells split evenly, so most blocks
-  // share their size with an earlier one.
-  std::unordered_map<std::size_t, std::size_t> first_of_size;
   std::size_t ncells = 1;
   const auto radix = static_cast<std::uint32_t>(nclasses);
   std::uint32_t* cell = ws.cell.data();
@@ -337,8 +326,6 @@ void transform(Workspace& ws, std::span<const float> bounds) {
       const std::size_t first = c == 0 ? 0 : start[c - 1];
       const std::size_t m = start[c] - first;
       if (m == 0) continue;
-      const auto [size_seen, is_new_size] = first_of_size.try_emplace(m, used);
-      const float* same_scores = is_new_size ? nullptr : ws.table_scores.data() + size_seen->second;
       std::uint32_t* block = members + first;
       double* w = table_values + used;
       const std::uint64_t* block_keys = member_keys + first;
@@ -352,11 +339,10 @@ void transform(Workspace& ws, std::span<const float> bounds) {
         for (std::size_t i = 0; i < m; ++i) w[i] = static_cast<double>(x[block[i]]);
         sort_keys(1, static_cast<int>(m), w);
         score_block(ws, k, used, block, false, [&](std::size_t i) { return static_cast<double>(x[block[i]]); }, m,
-                    static_cast<double>(m), same_scores);
+                    static_cast<double>(m));
       } else {
         // A member's value is its own entry.
-        score_block(ws, k, used, block, true, [&](std::size_t i) { return w[i]; }, m, static_cast<double>(m),
-                    same_scores);
+        score_block(ws, k, used, block, true, [&](std::size_t i) { return w[i]; }, m, static_cast<double>(m));
       }
       used += m;
     }
