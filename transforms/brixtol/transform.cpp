@@ -158,6 +158,10 @@ double table_score(std::span<const double> values, std::span<const float> scores
   // values the search reads the table in the descending sense.
   std::size_t j = 0;
   if (values.back() > values.front()) {
+    // From the row's own entry rather than by bisection of the whole block: the benchmark run
+    // (blocks of up to 1,000,000 entries) takes 1.15 times as long with std::lower_bound over
+    // the block (min 0.89, median 1.15 of 11 paired runs), and would miss its figure of 3 times
+    // its plain parse.
     j = count_below(values.data(), at, x);
   } else {
     j = static_cast<std::size_t>(bracket_index(values, 1, static_cast<int>(m), x));
@@ -260,7 +264,10 @@ void transform(Workspace& ws, std::span<const float> bounds) {
   const int nclasses = ws.nclasses;
   double* table_values = ws.table_values.data();
 
-  // First variable: one block of all rows, sorted on the despiked values.
+  // First variable: one block of all rows, sorted on the despiked values. The sorts here are
+  // radix sorts of the values' keys: with std::sort of (key, row) pairs in their place the
+  // benchmark run takes 1.33 times as long (min 1.14, median 1.33 of 7 paired runs), and would
+  // miss its figure of 3 times its plain parse.
   for (std::size_t row = 0; row < n; ++row) {
     ws.keys[row] = sort_key(table_values[row]);
     ws.rows[row] = static_cast<std::uint32_t>(row);
