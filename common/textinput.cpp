@@ -91,7 +91,7 @@ bool TextInput::fill() {
   }
 }
 
-bool TextInput::next_line_slow(std::string_view& line) {
+bool TextInput::next_line(std::string_view& line) {
   if (mode_ == Mode::missing) return false;
   if (mode_ == Mode::stream) {
     if (!std::getline(*stream_, stream_line_)) return false;

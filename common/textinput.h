@@ -1,7 +1,6 @@
 // Line-by-line reading of a text file or of the console.
 #pragma once
 
-#include <cstring>
 #include <istream>
 #include <memory>
 #include <string>
@@ -26,16 +25,7 @@ class TextInput {
 
   // The next line, without its line end (a carriage return before the line end is dropped).
   // The view stays valid until the next call. Returns false at the end of the input.
-  bool next_line(std::string_view& line) {
-    if (mode_ == Mode::file && pos_ < end_) {
-      const char* p = static_cast<const char*>(std::memchr(buf_.data() + pos_, '\n', end_ - pos_));
-      if (p != nullptr) {
-        take_line(static_cast<std::size_t>(p - buf_.data()), 1, line);
-        return true;
-      }
-    }
-    return next_line_slow(line);
-  }
+  bool next_line(std::string_view& line);
 
   // Closes the file; the input then reads as empty.
   void close();
@@ -52,7 +42,6 @@ class TextInput {
  private:
   enum class Mode { missing, file, stream };
   TextInput() = default;
-  bool next_line_slow(std::string_view& line);
   // Hands out buf_[pos_, stop) as the next line (without a carriage return before its end)
   // and moves past it and `skip` line-end characters.
   void take_line(std::size_t stop, std::size_t skip, std::string_view& line) {
