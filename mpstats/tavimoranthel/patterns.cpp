@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -107,8 +106,6 @@ ThresholdStates::ThresholdStates(const GridDef& grid, const std::vector<float>& 
     : grid_(grid), thresholds_(thresholds), sorted_(thresholds) {
   if (thresholds.size() > kMostThresholds) throw std::invalid_argument("ThresholdStates: too many thresholds");
   std::sort(sorted_.begin(), sorted_.end());
-  padded_ = sorted_;
-  padded_.resize((sorted_.size() + kLanes - 1) / kLanes * kLanes, std::numeric_limits<float>::infinity());
   // Equal thresholds give equal codes, so any of their sorted positions will do.
   std::vector<int> order(thresholds.size());
   std::iota(order.begin(), order.end(), 0);

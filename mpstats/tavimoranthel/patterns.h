@@ -55,11 +55,8 @@ class ThresholdStates {
 
   // The state of a value (kEmptyNode gives an empty node's).
   std::uint8_t state_of(float value) const {
-    // Thresholds past the last are +infinity: no value is above them.
     int rank = 0;
-    for (std::size_t k = 0; k < padded_.size(); k += kLanes) {
-      for (std::size_t j = 0; j < kLanes; ++j) rank += value > padded_[k + j] ? 1 : 0;
-    }
+    for (const float t : sorted_) rank += value > t ? 1 : 0;
     return static_cast<std::uint8_t>(rank | (value == mpstats::kEmptyNode ? kEmpty : 0));
   }
   // Places a value on node `node` (node number from 1, x fastest).
@@ -82,11 +79,9 @@ class ThresholdStates {
   const std::vector<int>& sorted_position() const { return position_; }
 
  private:
-  static constexpr std::size_t kLanes = 8;
   GridDef grid_;
   std::vector<float> thresholds_;
   std::vector<float> sorted_;
-  std::vector<float> padded_;  // sorted_, then +infinity up to a multiple of kLanes
   std::vector<int> position_;
   std::vector<std::uint8_t> states_;
 };
