@@ -136,7 +136,9 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
   if (report_each) {
     // The line of a placed record is the free-form record "i first node value", built in a
     // local buffer and handed to the console's buffer in one piece: there is one for every
-    // record.
+    // record. Built through fmt::Free and Console::put instead, tavimoranthel's benchmark run
+    // (1,250,000 such lines) takes 1.17 times as long (min 0.98, median 1.17 of 15 paired runs),
+    // further above its figure of 3 times its plain parse, which it misses either way.
     char first_text[fmt::kNumberChars + 1] = {' '};
     const std::size_t first_length = static_cast<std::size_t>(fmt::int_chars(first_text + 1, first) - first_text);
     TextOutput& out = console.out();
