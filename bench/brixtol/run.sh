@@ -84,6 +84,7 @@ source "$root/bench/min_median.sh"
 repeat=${REPEAT:-5}
 for ((k = 1; k <= repeat; k++)); do
   /usr/bin/time -f "%e" -o read.$k "$reader" data.dat > /dev/null
+  rm -f brixtol.out brixtol.trn  # each run creates its files, as a first run does
   /usr/bin/time -f "%e %M" -o time.$k "$exe" brixtol.par > console.txt
   read -r t_read < read.$k
   read -r t_run kb_run < time.$k
