@@ -3,8 +3,8 @@
 // Input: 8 bytes of a double (any bit pattern: infinities, not-a-numbers, subnormals), 8 bytes
 // of an integer, then a width and a number of decimals. Checked:
 //   - every field is exactly w characters (nothing for w <= 0);
-//   - Fw.d and Iw: the general form, the in-place form and the compile-time forms of the
-//     layouts the programs use write the same text;
+//   - Fw.d and Iw: the writers (a field built as one or two words where it allows) and their
+//     general forms write the same text, at the layouts the programs use as constants too;
 //   - against the C library's correctly rounded conversions ("%.*f", "%.*e", "%lld"): the digits,
 //     the sign (a negative value that rounds to zero keeps it), the dropped leading zero when
 //     the field has no room for it, and asterisks when the value does not fit or is not finite.
@@ -85,20 +85,20 @@ std::string reference_i(std::int64_t v, int w) {
 
 template <int W, int D>
 void check_f_layout(double v) {
-  char field[W];
-  gs::fmt::f_into<W, D>(field, v);
-  std::string general;
-  gs::fmt::f(general, v, W, D);
-  check(std::string(field, W) == general, "compile-time Fw.d", std::string(field, W), general);
+  char field[W], general[W];
+  gs::fmt::f_into(field, v, W, D);
+  gs::fmt::detail::f_general(general, v, W, D);
+  check(std::string(field, W) == std::string(general, W), "constant Fw.d", std::string(field, W),
+        std::string(general, W));
 }
 
 template <int W>
 void check_i_layout(std::int64_t v) {
-  char field[W];
-  gs::fmt::i_into<W>(field, v);
-  std::string general;
-  gs::fmt::i(general, v, W);
-  check(std::string(field, W) == general, "compile-time Iw", std::string(field, W), general);
+  char field[W], general[W];
+  gs::fmt::i_into(field, v, W);
+  gs::fmt::detail::i_general(general, v, W);
+  check(std::string(field, W) == std::string(general, W), "constant Iw", std::string(field, W),
+        std::string(general, W));
 }
 
 }  // namespace
@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(f == reference_f(v, w, d), "Fw.d", f, reference_f(v, w, d));
   if (w > 0) {
     std::string into(static_cast<std::size_t>(w), '?');
-    gs::fmt::f_into(into.data(), v, w, d);
-    check(into == f, "in-place Fw.d", into, f);
+    gs::fmt::detail::f_general(into.data(), v, w, d);
+    check(into == f, "general Fw.d", into, f);
   }
   std::string e;
   gs::fmt::e(e, v, w, d);
@@ -132,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(i == reference_i(n, w), "Iw", i, reference_i(n, w));
   if (w > 0) {
     std::string into(static_cast<std::size_t>(w), '?');
-    gs::fmt::i_into(into.data(), n, w);
-    check(into == i, "in-place Iw", into, i);
+    gs::fmt::detail::i_general(into.data(), n, w);
+    check(into == i, "general Iw", into, i);
   }
   const std::int64_t small = n % 200000000;
   check_f_layout<8, 3>(v);
