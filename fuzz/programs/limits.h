@@ -38,13 +38,12 @@ inline bool scaling_within_limits(const RunInput& input) {
   if (ncat < 1) return true;
   int codes[8];
   float targets[8];
-  if (!s.read_list(codes, static_cast<std::size_t>(ncat)) || !s.read_list(targets, static_cast<std::size_t>(ncat)) ||
-      !s.skip_line() || !s.read(iterations)) {
-    return true;
-  }
-  // The class codes index a look-up table as long as their range.
+  if (!s.read_list(codes, static_cast<std::size_t>(ncat))) return true;
+  // The class codes index a look-up table as long as their range, which the programs allocate
+  // (and quorvendale prints whole) right after the codes, whatever the lines after them hold.
   const auto [low, high] = std::minmax_element(codes, codes + ncat);
   if (static_cast<double>(*high) - *low >= 1e6) return false;
+  if (!s.read_list(targets, static_cast<std::size_t>(ncat)) || !s.skip_line() || !s.read(iterations)) return true;
   return iterations <= 100;
 }
 
