@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,6 +153,16 @@ Pos partition_blocks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
   return scan_from(r, k, l, t);
 }
 
+// In a sort shared by several threads, pending sections at least this long are sorted by the
+// next free thread of the team (SortTeam), and a sort is shared only when its whole section is
+// at least twice as long. 1,250,000 node numbers on 2,500,000 nodes with 8 threads: 12.9 ms
+// (median of 9; 11.7 ms with 2^13, 13.9 ms with 2^15, 15.6 ms with 2^16) against 60.8 ms on one.
+constexpr Pos kSharedSection = Pos{1} << 14;
+// ... provided that the thread is left with a section at least this long to sort meanwhile: a
+// partition that splits off only a few keys (ties, orders that defeat the middle pivot) hands
+// nothing off, as the thread would only wait for the next free thread to take it.
+constexpr Pos kSharedRest = Pos{1} << 12;
+
 // Sections shorter than this are not looked at by finish_if_distinct: however deep they lie, the
 // partitions finish them in a time bounded by their length squared.
 constexpr Pos kDistinctCheck = 256;
@@ -179,6 +195,9 @@ bool finish_if_distinct(const Records<K, C, NC>& r, Pos i, Pos j) {
   return true;
 }
 
+template <class K, class C, int NC>
+class SortTeam;
+
 // Sorts section i..j (0-based, inclusive): the classic steps, each partition made by whichever of
 // the equivalent partitions above fits, and the shortcuts of the header:
 //   - pivot equal to the section's known largest key: no key is above it, so the left scan
@@ -187,18 +206,27 @@ bool finish_if_distinct(const Records<K, C, NC>& r, Pos i, Pos j) {
 //     nothing and the pivot lands just before the first key above it, which the left scan alone
 //     finds;
 //   - a section reached after more partitions than a middle pivot needs on ordinary data
-//     (twice the bits of the section's length, plus 8) is finished by finish_if_distinct; when
-//     its keys are not distinct, the next look comes after twice as many partitions.
+//     (`deep`: twice the bits of the whole section's length, plus 8) is finished by
+//     finish_if_distinct; when its keys are not distinct, the next look comes after twice as
+//     many partitions.
 // Everything else, including the order in which pending sections are handled, is the classic
 // one, so the permutation is the same.
+//
+// The section starts as `start`, with what its partitions are known to have left (bounds and
+// depth). With a team, a pending section of kSharedSection elements or more is handed to the
+// team instead of the stack: sections left by a partition are disjoint, and each is sorted by
+// steps that depend only on its own keys, its bounds and its depth (deep decides only when
+// finish_if_distinct is tried, and that finishes only sections whose one order the partitions
+// reach as well), so whichever thread sorts it, and whenever, the permutation is the same.
 template <class K, class C, int NC>
-void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
+void quicksort(const Records<K, C, NC>& r, const Pending<K>& start, int deep, SortTeam<K, C, NC>* team) {
   K* a = r.key;
   Pending<K> stack[kStackSize];
   int m = 0;  // pending sections on the stack
-  Bounds<K> bounds;
-  int depth = 0;
-  int deep = 2 * static_cast<int>(std::bit_width(static_cast<std::uint64_t>(j - i + 1))) + 8;
+  Pos i = start.i;
+  Pos j = start.j;
+  Bounds<K> bounds = start.bounds;
+  int depth = start.depth;
   C saved{};
 
   for (;;) {
@@ -227,8 +255,7 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
       } else if (j - i >= kBlockedSection) {
         // Measured gain of the block partition over the plain scan (numeric_bench, medians):
         // 10,000,000 random node numbers 1093 -> 718 ms; 1,250,000 half outside the grid
-        // 75 -> 58 ms and 60 -> 49 ms. The tavimoranthel run of bench/mpstats sorts 1,250,000
-        // such records and is within a few hundredths of its 3x figure with it.
+        // 75 -> 58 ms and 60 -> 49 ms.
         l = partition_blocks(r, i, j, t);
       } else {
         l = scan_from(r, i, j, t);
@@ -241,14 +268,20 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
       const Bounds<K> left{bounds.lo, t, bounds.has_lo, true};
       const Bounds<K> right{t, bounds.hi, true, bounds.has_hi};
       ++depth;
+      Pending<K> later{};  // the larger part, sorted after the smaller one
       if (2 * l > i + j) {
-        stack[m++] = Pending<K>{i, l - 1, left, depth};
+        later = Pending<K>{i, l - 1, left, depth};
         i = l + 1;
         bounds = right;
       } else {
-        stack[m++] = Pending<K>{l + 1, j, right, depth};
+        later = Pending<K>{l + 1, j, right, depth};
         j = l - 1;
         bounds = left;
+      }
+      if (team != nullptr && later.j - later.i + 1 >= kSharedSection && j - i + 1 >= kSharedRest) {
+        team->hand_off(later, deep);
+      } else {
+        stack[m++] = later;
       }
       continue;
     }
@@ -262,22 +295,104 @@ void quicksort(const Records<K, C, NC>& r, Pos i, Pos j) {
   }
 }
 
+// The threads that share one sort: the calling thread and up to threads - 1 helpers, taking
+// the sections handed off, in the order handed off, until every one is sorted. Each runs quicksort,
+// the same steps as a sort on one thread. A failure on any thread (an allocation of
+// finish_if_distinct) is raised on the calling thread once all have stopped.
 template <class K, class C, int NC>
-void sort_section(int first, int last, K* keys, C* companion) {
+class SortTeam {
+ public:
+  explicit SortTeam(const Records<K, C, NC>& records) : records_(records) {}
+
+  void hand_off(const Pending<K>& section, int deep) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      tasks_.push_back(Task{section, deep});
+      ++unfinished_;
+    }
+    ready_.notify_one();
+  }
+
+  void sort(const Pending<K>& whole, int deep, int threads) {
+    hand_off(whole, deep);
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(threads - 1));
+    try {
+      for (int k = 1; k < threads; ++k) helpers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: those already started, and this one, do the work.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  struct Task {
+    Pending<K> section;
+    int deep;
+  };
+
+  // Sorts sections until none is left unsorted.
+  void work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [this] { return !tasks_.empty() || unfinished_ == 0; });
+      if (tasks_.empty()) return;
+      const Task task = tasks_.front();
+      tasks_.pop_front();
+      if (!failure_) {
+        lock.unlock();
+        try {
+          quicksort(records_, task.section, task.deep, this);
+        } catch (...) {
+          lock.lock();
+          if (!failure_) failure_ = std::current_exception();
+          lock.unlock();
+        }
+        lock.lock();
+      }
+      if (--unfinished_ == 0) ready_.notify_all();
+    }
+  }
+
+  const Records<K, C, NC> records_;
+  std::mutex mutex_;  // guards everything below
+  std::condition_variable ready_;
+  std::deque<Task> tasks_;
+  int unfinished_ = 0;  // sections handed off and not yet sorted
+  std::exception_ptr failure_;
+};
+
+template <class K, class C, int NC>
+void sort_section(int first, int last, K* keys, C* companion, int threads) {
   if (static_cast<Pos>(last) - static_cast<Pos>(first) < 1) return;
   if (first < 1) throw std::invalid_argument("sort: first position below 1");
   if (keys == nullptr || (NC == 1 && companion == nullptr)) throw std::invalid_argument("sort: null array");
-  quicksort(Records<K, C, NC>{keys, companion}, static_cast<Pos>(first) - 1, static_cast<Pos>(last) - 1);
+  const Records<K, C, NC> records{keys, companion};
+  const Pending<K> whole{static_cast<Pos>(first) - 1, static_cast<Pos>(last) - 1, Bounds<K>{}, 0};
+  const int deep = 2 * static_cast<int>(std::bit_width(static_cast<std::uint64_t>(whole.j - whole.i + 1))) + 8;
+  threads = threads_to_use(threads);
+  if (threads > 1 && whole.j - whole.i + 1 >= 2 * kSharedSection) {
+    // Measured gain: see kSharedSection.
+    SortTeam<K, C, NC>(records).sort(whole, deep, threads);
+  } else {
+    quicksort<K, C, NC>(records, whole, deep, nullptr);
+  }
 }
 
 }  // namespace
 
-void sort_keys(int first, int last, float* keys) { sort_section<float, float, 0>(first, last, keys, nullptr); }
+void sort_keys(int first, int last, float* keys, int threads) {
+  sort_section<float, float, 0>(first, last, keys, nullptr, threads);
+}
 
-void sort_keys(int first, int last, double* keys) { sort_section<double, double, 0>(first, last, keys, nullptr); }
+void sort_keys(int first, int last, double* keys, int threads) {
+  sort_section<double, double, 0>(first, last, keys, nullptr, threads);
+}
 
-void sort_with_companion(int first, int last, std::int32_t* keys, float* companion) {
-  sort_section<std::int32_t, float, 1>(first, last, keys, companion);
+void sort_with_companion(int first, int last, std::int32_t* keys, float* companion, int threads) {
+  sort_section<std::int32_t, float, 1>(first, last, keys, companion, threads);
 }
 
 }  // namespace gs

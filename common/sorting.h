@@ -25,16 +25,25 @@
 //     non-negative keys below 2^31 - 2^23 the order, and so the permutation, is the one the
 //     single-precision form gives for the same integers held in 4-byte real storage.
 //
+// A long section may be sorted by several threads at once: the sections that a partition
+// leaves are disjoint and each is sorted by the same steps whichever thread takes it, so the
+// permutation is the same for every number of threads. `threads` is how many may share the
+// sort, the calling thread included (common/threads.h: kAvailableThreads for as many as the
+// machine has); by default 1, the calling thread alone, as short sections always are.
+//
 // Errors: a null array, or first < 1 on a section of two or more elements, throws
 // std::invalid_argument before anything is changed.
 #pragma once
 
 #include <cstdint>
 
+#include "common/threads.h"
+
 namespace gs {
 
-void sort_keys(int first, int last, float* keys);
-void sort_keys(int first, int last, double* keys);
-void sort_with_companion(int first, int last, std::int32_t* keys, float* companion);
+void sort_keys(int first, int last, float* keys, int threads = 1);
+void sort_keys(int first, int last, double* keys, int threads = 1);
+void sort_with_companion(int first, int last, std::int32_t* keys, float* companion,
+                         int threads = 1);
 
 }  // namespace gs

@@ -126,8 +126,11 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
   const int nd = static_cast<int>(nodes.size());
   console.put(fmt::Free().text(" Sorting data file..."));
   // The value is the only companion that is used afterwards; the permutation depends on the
-  // keys alone, so carrying the coordinates along would change nothing.
-  sort_with_companion(1, nd, nodes.data(), values.data());
+  // keys alone, so carrying the coordinates along would change nothing. The sort is shared by
+  // the machine's threads (the same permutation): tavimoranthel's benchmark run (bench/mpstats,
+  // 1,250,000 records) takes 0.86 times as long as with the sort on one thread (min 0.74,
+  // median 0.86 of 15 paired runs); lorikavet's dense run is no slower.
+  sort_with_companion(1, nd, nodes.data(), values.data(), kAvailableThreads);
 
   console.put(fmt::Free().text(" Filling up grid..."));
   // Records outside the grid (node 0) come first after the sort.
@@ -137,8 +140,7 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
     // The line of a placed record is the free-form record "i first node value", built in a
     // local buffer and handed to the console's buffer in one piece: there is one for every
     // record. Built through fmt::Free and Console::put instead, tavimoranthel's benchmark run
-    // (1,250,000 such lines) takes 1.17 times as long (min 0.98, median 1.17 of 15 paired runs),
-    // further above its figure of 3 times its plain parse, which it misses either way.
+    // (1,250,000 such lines) took 1.17 times as long (min 0.98, median 1.17 of 15 paired runs).
     char first_text[fmt::kNumberChars + 1] = {' '};
     const std::size_t first_length = static_cast<std::size_t>(fmt::int_chars(first_text + 1, first) - first_text);
     TextOutput& out = console.out();

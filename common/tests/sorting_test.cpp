@@ -282,31 +282,39 @@ TEST(SortAsLiteral, LongOrdersAndTies) {
   }
 }
 
-// Node numbers with their value as the one companion, as the gridding of scattered data sorts
-// them: long sections (partitioned block by block), short ones (the plain scan) and everything in
-// between, with the ties that many data in one node, or outside the grid, make.
+// Node numbers as the gridding of scattered data sorts them, with the ties that many data in
+// one node, or outside the grid, make.
+constexpr int kNodePatterns = 10;
+std::vector<std::int32_t> node_numbers_of(std::mt19937& rng, int n, int pattern) {
+  std::vector<std::int32_t> nodes(static_cast<std::size_t>(n));
+  std::uniform_int_distribution<std::int32_t> node(1, 2 * n);
+  std::uniform_int_distribution<std::int32_t> few(1, 6);
+  std::uniform_int_distribution<int> coin(0, 1);
+  for (int k = 0; k < n; ++k) {
+    std::int32_t& v = nodes[static_cast<std::size_t>(k)];
+    switch (pattern) {
+      case 0: v = coin(rng) ? 0 : node(rng); break;        // half outside the grid (node 0)
+      case 1: v = 7; break;                                 // every datum in one node
+      case 2: v = few(rng); break;                          // a few nodes
+      case 3: v = node(rng); break;                         // about two data in three nodes
+      case 4: v = k / 5; break;                             // sorted, five a node
+      case 5: v = (n - k) / 5; break;                       // reverse-sorted, five a node
+      case 6: v = coin(rng) ? n : node(rng); break;         // half in the largest node
+      case 7: v = coin(rng) ? n / 2 : node(rng); break;     // half in a middle node
+      case 8: v = node(rng) * 3 + k % 3; break;             // mostly distinct
+      default: v = k < n / 2 ? 2 * k + 1 : 2 * (n - k); break;  // organ pipe, distinct
+    }
+  }
+  return nodes;
+}
+
+// Node numbers with their value as the one companion: long sections (partitioned block by
+// block), short ones (the plain scan) and everything in between.
 TEST(SortAsLiteral, NodeNumbersWithTheirValues) {
   std::mt19937 rng(4242);
   const int n = 6000;
-  for (int pattern = 0; pattern <= 8; ++pattern) {
-    std::vector<std::int32_t> nodes(static_cast<std::size_t>(n));
-    std::uniform_int_distribution<std::int32_t> node(1, 2 * n);
-    std::uniform_int_distribution<std::int32_t> few(1, 6);
-    std::uniform_int_distribution<int> coin(0, 1);
-    for (int k = 0; k < n; ++k) {
-      std::int32_t& v = nodes[static_cast<std::size_t>(k)];
-      switch (pattern) {
-        case 0: v = coin(rng) ? 0 : node(rng); break;        // half outside the grid (node 0)
-        case 1: v = 7; break;                                 // every datum in one node
-        case 2: v = few(rng); break;                          // a few nodes
-        case 3: v = node(rng); break;                         // about two data in three nodes
-        case 4: v = k / 5; break;                             // sorted, five a node
-        case 5: v = (n - k) / 5; break;                       // reverse-sorted, five a node
-        case 6: v = coin(rng) ? n : node(rng); break;         // half in the largest node
-        case 7: v = coin(rng) ? n / 2 : node(rng); break;     // half in a middle node
-        default: v = node(rng) * 3 + k % 3; break;            // mostly distinct
-      }
-    }
+  for (int pattern = 0; pattern < kNodePatterns; ++pattern) {
+    const std::vector<std::int32_t> nodes = node_numbers_of(rng, n, pattern);
     expect_same_as_literal(nodes, 1, n, "nodes");
     std::uniform_int_distribution<int> pos(1, n);
     const int a = pos(rng);
@@ -355,6 +363,92 @@ TEST(SortAsLiteral, SectionLengthsAroundThePartitionSwitches) {
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+// --- A long sort shared by several threads gives the permutation of the sort on one thread. ---
+
+// Sorts `input` on one thread and shared by 3 and 8 threads: the same keys and companions, bit
+// for bit.
+void expect_shared_as_plain(const std::vector<std::int32_t>& input, int first, int last, const char* what) {
+  std::vector<std::int32_t> plain = input;
+  std::vector<float> plain_tag = tags(input.size());
+  sort_with_companion(first, last, plain.data(), plain_tag.data(), 1);
+  for (const int threads : {3, 8}) {
+    std::vector<std::int32_t> keys = input;
+    std::vector<float> tag = tags(input.size());
+    sort_with_companion(first, last, keys.data(), tag.data(), threads);
+    ASSERT_EQ(keys, plain) << what << ", " << threads << " threads, n = " << input.size();
+    ASSERT_EQ(tag, plain_tag) << what << ", " << threads << " threads, n = " << input.size();
+  }
+}
+
+template <class K>
+void expect_shared_as_plain(const std::vector<K>& input, int first, int last, const char* what) {
+  std::vector<K> plain = input;
+  sort_keys(first, last, plain.data(), 1);
+  for (const int threads : {3, 8}) {
+    std::vector<K> keys = input;
+    sort_keys(first, last, keys.data(), threads);
+    ASSERT_EQ(0, std::memcmp(keys.data(), plain.data(), input.size() * sizeof(K)))
+        << what << ", " << threads << " threads, n = " << input.size();
+  }
+}
+
+// Long enough for sections to be handed to other threads (2^14 elements and more), with the
+// ties of grid nodes (data outside the grid at node 0, many data in one node), signed zeros and
+// a not-a-number among reals, and orders that defeat a middle pivot.
+TEST(SortShared, SameAsOnOneThread) {
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<int> size(70000, 160000);
+  for (int pattern = 0; pattern <= kPatterns; ++pattern) {
+    // Ties in an organ pipe, and few values with not-a-numbers among them, sort in quadratic
+    // time however many threads share them; all keys equal, or two values, split off one key a
+    // partition and hand nothing off (shorter arrays above hold them to the literal steps).
+    if (pattern == 0 || pattern == 1 || pattern == 8 || pattern == 10) continue;
+    const int n = size(rng);
+    std::vector<float> keys;
+    if (pattern < kPatterns) {
+      keys = keys_of(rng, n, pattern);
+    } else {
+      // Zeros and negative zeros, two in five, among random reals, and a few not-a-numbers.
+      std::uniform_real_distribution<float> real(-1000.0f, 1000.0f);
+      std::uniform_int_distribution<int> few(0, 4);
+      for (int k = 0; k < n; ++k) {
+        const int c = few(rng);
+        keys.push_back(c == 0 ? -0.0f : c == 1 ? 0.0f : real(rng));
+      }
+      std::uniform_int_distribution<int> pos(0, n - 1);
+      for (int k = 0; k < 5; ++k) keys[static_cast<std::size_t>(pos(rng))] = std::numeric_limits<float>::quiet_NaN();
+    }
+    expect_shared_as_plain(keys, 1, n, "float");
+    // The double form is the same sort: random keys, and signed zeros among them.
+    if (pattern == 15 || pattern == kPatterns) {
+      expect_shared_as_plain(std::vector<double>(keys.begin(), keys.end()), 1, n, "double");
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  for (int pattern = 0; pattern < kNodePatterns; ++pattern) {
+    if (pattern == 1) continue;  // every datum in one node: nothing is handed off
+    const int n = size(rng);
+    const std::vector<std::int32_t> nodes = node_numbers_of(rng, n, pattern);
+    expect_shared_as_plain(nodes, 1, n, "nodes");
+    expect_shared_as_plain(nodes, 5, n - 3, "node section");
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// The shared sort against the literal steps themselves, on the ties of the benchmark's data.
+TEST(SortShared, SameAsLiteral) {
+  std::mt19937 rng(8);
+  std::vector<std::int32_t> nodes(300000);
+  std::uniform_int_distribution<std::int32_t> node(0, 600000);
+  for (std::int32_t& v : nodes) v = node(rng);
+  std::vector<std::int32_t> keys = nodes, literal_keys = nodes;
+  std::vector<float> tag = tags(nodes.size()), literal_tag = tags(nodes.size());
+  sort_with_companion(1, static_cast<int>(nodes.size()), keys.data(), tag.data(), 8);
+  sort_literal(1, static_cast<int>(nodes.size()), literal_keys.data(), literal_tag.data());
+  EXPECT_EQ(keys, literal_keys);
+  EXPECT_EQ(tag, literal_tag);
 }
 
 // An organ pipe of 1,250,000 distinct node numbers (the most records a gridding takes in one
