@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <limits>
+#include <string_view>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
@@ -121,8 +124,7 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
   return grid;
 }
 
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
-                         bool report_each) {
+std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values) {
   const int nd = static_cast<int>(nodes.size());
   console.put(fmt::Free().text(" Sorting data file..."));
   // The value is the only companion that is used afterwards; the permutation depends on the
@@ -134,37 +136,84 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
 
   console.put(fmt::Free().text(" Filling up grid..."));
   // Records outside the grid (node 0) come first after the sort.
-  int first = 1;
-  while (first <= nd && nodes[static_cast<std::size_t>(first - 1)] <= 0) ++first;
-  if (report_each) {
-    // The line of a placed record is the free-form record "i first node value", built in a
-    // local buffer and handed to the console's buffer in one piece: there is one for every
-    // record. Built through fmt::Free and Console::put instead, tavimoranthel's benchmark run
-    // (1,250,000 such lines) took 1.17 times as long (min 0.98, median 1.17 of 15 paired runs).
-    char first_text[fmt::kNumberChars + 1] = {' '};
-    const std::size_t first_length = static_cast<std::size_t>(fmt::int_chars(first_text + 1, first) - first_text);
-    TextOutput& out = console.out();
-    for (int i = first; i <= nd; ++i) {
-      char line[4 * fmt::kNumberChars];
-      char* end = line;
-      *end++ = ' ';
-      end = fmt::int_chars(end, i);
-      std::memcpy(end, first_text, first_length);
-      end += first_length;
-      *end++ = ' ';
-      end = fmt::int_chars(end, nodes[static_cast<std::size_t>(i - 1)]);
-      *end++ = ' ';
-      end = fmt::real_chars(end, values[static_cast<std::size_t>(i - 1)]);
-      out.buf().append(line, static_cast<std::size_t>(end - line));
-      out.end_line();
-    }
+  std::size_t first = 0;
+  while (first < nodes.size() && nodes[first] <= 0) ++first;
+  return first;
+}
+
+namespace {
+
+// Records whose console lines are built as one block of text.
+constexpr std::size_t kLineBlock = std::size_t{1} << 16;
+
+// Appends the lines "i first node value" of the sorted records [begin, end) to `text`, each
+// built in a local buffer and appended in one piece (`first_text` is " first"). Built through
+// fmt::Free instead, tavimoranthel's benchmark run (1,250,000 such lines) took 1.17 times as
+// long (min 0.98, median 1.17 of 15 paired runs).
+void append_record_lines(std::string& text, std::span<const std::int32_t> nodes, std::span<const float> values,
+                         std::size_t begin, std::size_t end, std::string_view first_text) {
+  text.reserve(text.size() + (end - begin) * 32);
+  for (std::size_t k = begin; k < end; ++k) {
+    char line[4 * fmt::kNumberChars];
+    char* p = line;
+    *p++ = ' ';
+    p = fmt::int_chars(p, static_cast<std::int64_t>(k + 1));
+    std::memcpy(p, first_text.data(), first_text.size());
+    p += first_text.size();
+    *p++ = ' ';
+    p = fmt::int_chars(p, nodes[k]);
+    *p++ = ' ';
+    p = fmt::real_chars(p, values[k]);
+    *p++ = '\n';
+    text.append(line, static_cast<std::size_t>(p - line));
   }
-  return static_cast<std::size_t>(first - 1);
+}
+
+}  // namespace
+
+void report_placed_records(Console& console, std::span<const std::int32_t> nodes, std::span<const float> values,
+                           std::size_t first, int threads) {
+  char first_chars[fmt::kNumberChars + 1] = {' '};
+  const std::string_view first_text(
+      first_chars, static_cast<std::size_t>(fmt::int_chars(first_chars + 1, static_cast<std::int64_t>(first + 1)) - first_chars));
+  const std::size_t count = nodes.size() - first;
+  const std::size_t blocks = (count + kLineBlock - 1) / kLineBlock;
+  auto block = [&](std::size_t b) {
+    std::string text;
+    const std::size_t begin = first + b * kLineBlock;
+    append_record_lines(text, nodes, values, begin, std::min(begin + kLineBlock, nodes.size()), first_text);
+    return text;
+  };
+  threads = threads_to_use(threads);
+  // With several threads, the blocks are built ahead on other threads, as many at a time as
+  // there are threads, and handed to the console in order as they are done: the same lines in
+  // the same order.
+  const std::size_t ahead = threads > 1 && blocks > 1 ? static_cast<std::size_t>(threads) : 0;
+  std::deque<std::future<std::string>> built;
+  std::size_t next = 0;  // the next block to be started ahead
+  TextOutput& out = console.out();
+  for (std::size_t b = 0; b < blocks; ++b) {
+    for (; next < blocks && next < b + ahead; ++next) {
+      built.push_back(std::async(std::launch::async | std::launch::deferred, block, next));
+    }
+    std::string text;
+    if (ahead > 0) {
+      text = built.front().get();
+      built.pop_front();
+    } else {
+      text = block(b);
+    }
+    // The block's lines, handed over as one piece: all but the last line end are in the text.
+    text.pop_back();
+    out.buf().append(text);
+    out.end_line();
+  }
 }
 
 void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
                    bool report_each, ValueGrid& grid) {
-  const std::size_t first = sort_records(console, nodes, values, report_each);
+  const std::size_t first = sort_records(console, nodes, values);
+  if (report_each) report_placed_records(console, nodes, values, first);
   const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count().value());
   grid.values.assign(nodes_in_grid, kEmptyNode);
   for (std::size_t k = first; k < nodes.size(); ++k) grid.values[static_cast<std::size_t>(nodes[k] - 1)] = values[k];

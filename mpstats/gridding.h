@@ -10,6 +10,7 @@
 
 #include "common/grid.h"
 #include "common/run.h"
+#include "common/threads.h"
 
 namespace gs::mpstats {
 
@@ -70,13 +71,19 @@ struct DataRecords {
 DataRecords read_scattered_data(Console& console, const GriddingParameters& params,
                                 const GriddingReport& report);
 
-// The sort of grid_scattered_data and the console lines of its fill: " Sorting data file...",
-// the records sorted by node number with the values carried along, " Filling up grid...", and
-// with report_each one line for each record inside the grid. Returns the index (from 0) of the
+// The sort of grid_scattered_data: " Sorting data file...", the records sorted by node number
+// with the values carried along, and " Filling up grid...". Returns the index (from 0) of the
 // first record inside the grid (the records outside come first): placing the records from
 // there on, in order, on their nodes fills the grid, the last record of a node winning.
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
-                         bool report_each);
+std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values);
+
+// The console lines of the fill that follow " Filling up grid..." when every record is shown:
+// one line "i first node value" for each sorted record from index `first` (sort_records) on,
+// i counted from 1 and first being the number of the first record inside the grid. The lines
+// of a long report are built by up to `threads` threads at once (common/threads.h), the same
+// lines in the same order.
+void report_placed_records(Console& console, std::span<const std::int32_t> nodes, std::span<const float> values,
+                           std::size_t first, int threads = 1);
 
 // Fills the value grid from records already read: sorts `nodes` (0 for a record outside the
 // grid) with `values` carried along and places the values in sorted order.
