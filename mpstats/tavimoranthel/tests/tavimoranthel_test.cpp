@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "common/testing/run_in_folder.h"
 
@@ -77,6 +80,47 @@ TEST_F(TavimoranthelRun, DebuggingFileWithEqualAndUnorderedThresholds) {
             "    3    3    3    3\n"   // empty: not above -999 either
             "    2    2    1    2\n"   // 0.1
             "    2    2    2    2\n");  // -1500: informed, below every threshold
+}
+
+
+// A debugging file that cannot be created (a folder holds its name) or written (it leads to a
+// full device) ends the run with a run-time failure where writing it follows the level lines:
+// the console is a good run's up to its last level line, one line on the error stream, status
+// 1, and the result file keeps the header written before the data were read.
+TEST_F(TavimoranthelRun, DebuggingFileThatCannotBeWrittenFailsAfterTheLevelLines) {
+  write("t.par", "STAR\nd.dat\n1 2 3 4\n2 0.5 1.0\n2 0.5 1.0\n2 0.5 1.0\n1\n0.5\nt.out\n");
+  write("d.dat", "d\n4\nx\ny\nz\nv\n0.5 0.5 0.5 0.2\n1.5 0.5 1.5 0.8\n");
+  const auto good = run_in_process(run, {"t.par"});
+  ASSERT_EQ(good.status, 0) << good.out << good.err;
+  const std::string last_level = "  Currenly on Level 2\n";
+  const std::size_t cut = good.out.find(last_level);
+  ASSERT_NE(cut, std::string::npos) << good.out;
+  const std::string console = good.out.substr(0, cut + last_level.size());
+
+  struct Case {
+    const char* what;
+    bool folder;  // a folder of the debugging file's name, else a link to the full device
+    std::string err;
+  };
+  const Case cases[] = {
+      {"folder", true, std::string("Run-time error: cannot create file tavimoranthel.dbg: ") + std::strerror(EISDIR) + "\n"},
+      {"full device", false,
+       std::string("Run-time error: cannot write file tavimoranthel.dbg: ") + std::strerror(ENOSPC) + "\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("tavimoranthel.dbg");
+    std::filesystem::remove("t.out");
+    if (c.folder) {
+      std::filesystem::create_directory("tavimoranthel.dbg");
+    } else {
+      std::filesystem::create_symlink("/dev/full", "tavimoranthel.dbg");
+    }
+    const auto o = run_in_process(run, {"t.par"});
+    EXPECT_EQ(o.status, 1) << c.what;
+    EXPECT_EQ(o.out, console) << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+    EXPECT_EQ(read("t.out"), "Probabilities of MP events from an image\n  1\nthreshold     0.50000\n") << c.what;
+  }
 }
 
 }  // namespace
