@@ -5,7 +5,8 @@
 #    debugging file and console included. Target: the whole run at most 3 times as long as
 #    reading the same data file alone through the shared reader (bench_reader). The two run in
 #    turn REPEAT times (default 5); the ratio is taken run by run and printed as min/median,
-#    the median held to the target.
+#    the median held to the target. tavimoranthel uses up to 8 of the machine's threads (its
+#    sort, its console lines, its debugging file); the reader reads on one.
 # 2. lorikavet: a dense 500 x 500 x 2 grid (one record a node) with L = 100 and 10 thresholds;
 #    the run lengths are counted once per node and threshold. Its time is printed beside the
 #    reader's time on its own data file.
@@ -84,7 +85,7 @@ repeat=${REPEAT:-5}
 status=0
 : > ratios
 for ((k = 1; k <= repeat; k++)); do
-  rm -f tavimoranthel.dbg bench.out
+  rm -f tavimoranthel.dbg bench.out console.txt  # each run creates its files, as a first run does
   t_read=$(seconds "$bin/bench_reader" scattered.dat)
   start=$(date +%s.%N)
   "$bin/tavimoranthel" bench.par > console.txt
