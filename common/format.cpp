@@ -203,7 +203,7 @@ void real_text(std::string& out, float value) {
 }
 void real_text(std::string& out, double value) {
   char buf[kNumberChars];
-  out.append(buf, static_cast<std::size_t>(shortest_chars(buf, value) - buf));
+  out.append(buf, static_cast<std::size_t>(real_chars(buf, value) - buf));
 }
 
 void int_text(std::string& out, std::int64_t value) {
@@ -213,6 +213,7 @@ void int_text(std::string& out, std::int64_t value) {
 
 char* int_chars(char* out, std::int64_t value) { return std::to_chars(out, out + kNumberChars, value).ptr; }
 char* real_chars(char* out, float value) { return shortest_chars(out, value); }
+char* real_chars(char* out, double value) { return shortest_chars(out, value); }
 
 void Free::append_int(std::int64_t v) { int_text(line_, v); }
 

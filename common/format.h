@@ -66,6 +66,7 @@ void int_text(std::string& out, std::int64_t value);
 inline constexpr std::size_t kNumberChars = 32;
 char* int_chars(char* out, std::int64_t value);
 char* real_chars(char* out, float value);
+char* real_chars(char* out, double value);
 
 // Builder of one free-form record: Free().text("n =").num(4).str() gives " n = 4". A record
 // with no items is an empty line; an empty text item still makes the record " ".

@@ -24,6 +24,9 @@ class PenaltyTable {
     const std::uint64_t k = static_cast<std::uint64_t>(d + half_);
     return k < size_ ? table_[k] : run_penalty(static_cast<float>(d), ww_, aa_);
   }
+  // Whether every difference lo..hi is tabulated, and then the entry of d in that range.
+  bool covers(std::int64_t lo, std::int64_t hi) const { return -half_ <= lo && hi <= half_; }
+  const double* entry(std::int64_t d) const { return table_.data() + (d + half_); }
 
  private:
   std::vector<double> table_;  // differences -half_..half_

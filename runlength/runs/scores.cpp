@@ -1,11 +1,6 @@
 #include "runlength/runs/scores.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string>
-#include <string_view>
-
-#include "common/format.h"
 
 namespace gs::runs {
 
@@ -33,19 +28,35 @@ void shared_tent(int len, int s, int top, int& out_len, int& out_s) {
 // as fast at 1,000 nodes and 1.75 times at 10,000 as four keys side by side over every length,
 // which leaves the gain over the per-node scoring at 1,000 nodes at about 3 (16 lanes rather
 // than 4 add about 1.1 times at 10,000 nodes).
-constexpr int kLanes = 16;
+constexpr int kLanes = KeyProducts::kLanes;
+
+// Helpers of the main thread in the scoring of a switch.
+constexpr int kMostHelpers = 5;
 
 // The products of the lanes times the factors at l = 2..head, each lane's factor of class A and
-// then of class B at each length.
+// then of class B at each length. A tent lies in 0..l: where the table holds every difference
+// from a - l to a and from b - l to b, which it does unless the string has millions of nodes,
+// the factors are read from its entries without a check of each. Measured on runs at 10,000
+// nodes, one thread: the products of a realization take 1.19-1.40 s this way against 1.57 s
+// through the checked look-up.
 void multiply_changed(double* prod, int head, const std::int64_t* above, const std::int64_t* below,
                       const int* len_a, const int* s_a, const int* len_b, const int* s_b,
                       const PenaltyTable& penalty) {
   for (int l = 2; l <= head; ++l) {
     const std::int64_t a = above[l];
     const std::int64_t b = below[l];
-    for (int j = 0; j < kLanes; ++j) {
-      prod[j] = prod[j] * penalty(a - tent(l, len_a[j], s_a[j]));
-      prod[j] = prod[j] * penalty(b - tent(l, len_b[j], s_b[j]));
+    if (penalty.covers(std::min(a, b) - l, std::max(a, b))) {
+      const double* row_a = penalty.entry(a);
+      const double* row_b = penalty.entry(b);
+      for (int j = 0; j < kLanes; ++j) {
+        prod[j] = prod[j] * row_a[-tent(l, len_a[j], s_a[j])];
+        prod[j] = prod[j] * row_b[-tent(l, len_b[j], s_b[j])];
+      }
+    } else {
+      for (int j = 0; j < kLanes; ++j) {
+        prod[j] = prod[j] * penalty(a - tent(l, len_a[j], s_a[j]));
+        prod[j] = prod[j] * penalty(b - tent(l, len_b[j], s_b[j]));
+      }
     }
   }
 }
@@ -62,9 +73,6 @@ void multiply_unchanged(double* prod, const double* keep_a, const double* keep_b
     }
   }
 }
-
-// Lines of the "debug.out" block gathered before they go to the writer.
-constexpr std::size_t kChunkLines = 1024;
 
 }  // namespace
 
@@ -117,7 +125,7 @@ void KeyProducts::multiply(const ScoreKey* keys, const int* order, std::size_t c
     // tent is 0, and its factors are the unchanged ones), beyond it every lane the unchanged ones.
     multiply_changed(prod, head, above_.data(), below_.data(), len_a, s_a, len_b, s_b, *penalty_);
     multiply_unchanged(prod, keep_a_.data(), keep_b_.data(), std::max(head + 1, 2), top_);
-    for (std::size_t j = 0; j < lanes; ++j) value[order[first + j]] = prod[j];
+    for (std::size_t j = 0; j < lanes; ++j) value[first + j] = prod[j];
   }
 }
 
@@ -131,8 +139,9 @@ std::vector<double> key_scores(const RunState& st, std::span<const ScoreKey> key
     order[k] = static_cast<int>(k);
   }
   std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return heads[x] < heads[y]; });
-  std::vector<double> value(keys.size());
-  products.multiply(keys.data(), order.data(), order.size(), heads.data(), value.data());
+  std::vector<double> ordered(keys.size()), value(keys.size());
+  products.multiply(keys.data(), order.data(), order.size(), heads.data(), ordered.data());
+  for (std::size_t i = 0; i < order.size(); ++i) value[static_cast<std::size_t>(order[i])] = ordered[i];
   return value;
 }
 
@@ -145,7 +154,8 @@ std::size_t SharedScores::KeyHash::operator()(const ScoreKey& k) const {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SharedScores::SharedScores(int nnodes, int top) : n_(nnodes), top_(top) {
+SharedScores::SharedScores(int nnodes, int top)
+    : n_(nnodes), top_(top), crew_(Crew::helpers_here(kMostHelpers)), blocks_(nnodes) {
   const auto size = static_cast<std::size_t>(nnodes) + 1;
   slot_of_.assign(size, 0);
   where_.assign(size, 0);
@@ -154,13 +164,8 @@ SharedScores::SharedScores(int nnodes, int top) : n_(nnodes), top_(top) {
   head_.push_back(1);
   nodes_.emplace_back();
   value_.push_back(0.0);
-  Line zero{};
-  std::memcpy(zero.text, " 0 0.0\n", 7);
-  line_.push_back(zero);
-  line_length_.push_back(7);
   live_at_.push_back(-1);
   bucket_.assign(static_cast<std::size_t>(std::max(top, 1)) + 1, 0);
-  chunk_.resize(kChunkLines * sizeof(Line) + sizeof(Line));
 }
 
 bool SharedScores::key_of(int i, ScoreKey& key) const {
@@ -180,8 +185,6 @@ int SharedScores::slot_for(const ScoreKey& key) {
     head_.push_back(0);
     nodes_.emplace_back();
     value_.push_back(0.0);
-    line_.push_back(Line{});
-    line_length_.push_back(0);
     live_at_.push_back(-1);
   } else {
     slot = free_.back();
@@ -280,7 +283,20 @@ void SharedScores::score(RunState& st, const Geometry& g, const PenaltyTable& pe
   for (int slot : live_) order_[bucket_[head_[slot]]++] = slot;
 
   products_.prepare(st, top_, penalty);
-  products_.multiply(key_.data(), order_.data(), order_.size(), head_.data(), value_.data());
+  // Each block of keys is an item of the crew's job: its products and its lines. The blocks of
+  // the longest heads, the longest to multiply out, are taken first, so that the threads finish
+  // together.
+  const std::size_t blocks = (order_.size() + kLanes - 1) / kLanes;
+  ordered_value_.resize(order_.size());
+  ordered_line_.resize(order_.size());
+  crew_.run(blocks, [&](std::size_t item) {
+    const std::size_t first = (blocks - 1 - item) * kLanes;
+    const std::size_t count = std::min<std::size_t>(kLanes, order_.size() - first);
+    double* value = ordered_value_.data() + first;
+    products_.multiply(key_.data(), order_.data() + first, count, head_.data(), value);
+    for (std::size_t k = 0; k < count; ++k) ordered_line_[first + k] = score_line(value[k]);
+  });
+  for (std::size_t k = 0; k < order_.size(); ++k) value_[static_cast<std::size_t>(order_[k])] = ordered_value_[k];
   const double* value = value_.data();
   const int* slot_of = slot_of_.data();
   double* prob = st.prob.data();
@@ -306,31 +322,7 @@ int SharedScores::candidate(RunState& st, std::size_t k) {
 }
 
 void SharedScores::write_scores(TextOutput& out, RunState& st) {
-  std::string text;
-  for (int slot : live_) {
-    text.assign(" 0 ");
-    fmt::real_text(text, value_[slot]);
-    text.push_back('\n');
-    std::memcpy(line_[slot].text, text.data(), text.size());
-    line_length_[slot] = static_cast<unsigned char>(text.size());
-  }
-  // Each node's line is its key's line with its indicator in place of the 0: the node just
-  // switched shows 1 and its score, the other class-B nodes 1 and 0.0.
-  const int* slot_of = slot_of_.data();
-  const int* z = st.z.data();
-  char* const start = chunk_.data();
-  for (int i = 1; i <= n_;) {
-    char* p = start;
-    const int end = static_cast<int>(std::min<std::int64_t>(n_, std::int64_t{i} + kChunkLines - 1));
-    for (; i <= end; ++i) {
-      const int slot = slot_of[i];
-      std::memcpy(p, line_[slot].text, sizeof(Line));
-      p[1] = static_cast<char>('0' + z[i]);
-      p += line_length_[slot];
-    }
-    // The writer ends the last line itself.
-    out.line(std::string_view(start, static_cast<std::size_t>(p - start) - 1));
-  }
+  blocks_.hand_over(out, order_, ordered_line_.data(), slot_of_.data(), st.z.data());
 }
 
 }  // namespace gs::runs

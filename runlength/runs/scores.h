@@ -16,9 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runlength/runs/debug_blocks.h"
 #include "runlength/runs/penalty.h"
 #include "runlength/runs/simulation.h"
 #include "runlength/runs/state.h"
+#include "runlength/runs/threads.h"
 
 namespace gs::runs {
 
@@ -42,9 +44,12 @@ int key_head(const ScoreKey& key, int top);
 // REQB(l) - (CURB(l) + tent_b), each product stored as a double.
 class KeyProducts {
  public:
+  // Keys multiplied out side by side.
+  static constexpr int kLanes = 16;
+
   // The factors of the lengths where a key changes no count, taken once a switch.
   void prepare(const RunState& st, int top, const PenaltyTable& penalty);
-  // value[k] for every k in `order` (indexes into `keys`), which lists the keys by increasing
+  // value[i] of the key order[i] (an index into `keys`), for i < count; `order` lists the keys by increasing
   // head (heads[k], the key_head of keys[k]).
   void multiply(const ScoreKey* keys, const int* order, std::size_t count, const int* heads, double* value) const;
 
@@ -69,6 +74,7 @@ class SharedScores final : public Scoring {
   int candidate(RunState& st, std::size_t k) override;
   void write_scores(TextOutput& out, RunState& st) override;
   void switched(const RunState& st, const Geometry& g, int n, int run, int nruna) override;
+  void finish_blocks() override { blocks_.wait(); }
 
   // The distinct keys of the class-A nodes.
   std::size_t keys() const { return live_.size(); }
@@ -79,12 +85,6 @@ class SharedScores final : public Scoring {
   struct KeyHash {
     std::size_t operator()(const ScoreKey& k) const;
   };
-  // The "debug.out" line of a score: " 0 ", the score, the line end; the indicator is put in
-  // place of the 0 for each node.
-  struct Line {
-    char text[32];
-  };
-
   void rebuild(const RunState& st, const Geometry& g);
   void assign(const RunState& st, const Geometry& g, int node);
   void assign_run(const RunState& st, const Geometry& g, int node);
@@ -100,16 +100,20 @@ class SharedScores final : public Scoring {
   std::vector<int> head_;
   std::vector<std::vector<int>> nodes_;
   std::vector<double> value_;
-  std::vector<Line> line_;
-  std::vector<unsigned char> line_length_;
   std::vector<int> live_, live_at_, free_;  // slots in use, where each stands there, slots free
   std::unordered_map<ScoreKey, int, KeyHash> index_;
   bool sorted_ = false;  // st.cand in node order
 
   // Scratch of a switch.
   KeyProducts products_;
+  Crew crew_;
   std::vector<int> order_, bucket_;
-  std::vector<char> chunk_;
+  // The scores and "debug.out" lines of the keys in order_, in its order: each block of keys
+  // writes its own stretch, so that no two threads write into one cache line.
+  std::vector<double> ordered_value_;
+  std::vector<ScoreLine> ordered_line_;
+  // The "debug.out" blocks, written while the next switch is scored.
+  DebugBlocks blocks_;
 };
 
 }  // namespace gs::runs

@@ -227,6 +227,7 @@ void end_realization(Simulation& s) {
 }
 
 void finish(Simulation& s) {
+  s.scoring->finish_blocks();
   s.output.close();
   s.dbg.close();
   s.expruns.close();

@@ -49,6 +49,8 @@ class Scoring {
   // Node n has switched (update and indicator done): `run` is the number of the class-A run it
   // left and `nruna` the highest class-A number before the switch.
   virtual void switched(const RunState& st, const Geometry& g, int n, int run, int nruna) = 0;
+  // Waits until every "debug.out" block is written (a failure to write one is raised here).
+  virtual void finish_blocks() {}
 };
 
 // The settings in which the two versions differ: the version number, the first rows of the run

@@ -37,7 +37,9 @@ MemoryPlan RunState::plan(int nodes, std::int64_t rows) {
   plan.add<int>((CheckedSize(rows) + 1) * 2)  // the two columns of the run table
       .add<int>(entries * 8)                   // reqa, cura, reqb, curb, z, pos, ind, cand
       .add<double>(entries)                    // prob
-      .add<int>(entries * 2);                  // each node's score key and its place among its nodes
+      .add<int>(entries * 2)                   // each node's score key and its place among its nodes
+      .add<int>(entries * 4);                  // each node's key and indicator in the two "debug.out"
+                                               // blocks on their way
   return plan;
 }
 

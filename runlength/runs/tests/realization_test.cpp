@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -247,6 +248,19 @@ TEST_P(RunsVersion, SameSeedSameFiles) {
   EXPECT_EQ(output.size(), kOutputHeaderLines + realizations * nodes);
   // The targets, then the counts each realization reached, at every length.
   EXPECT_EQ(read_lines("expruns.out").size(), kExprunsHeaderLines + (1 + realizations) * lengths);
+}
+
+// A "debug.out" that takes nothing (the blocks are written on a thread of their own): the run
+// stops with the run-time failure of that file.
+TEST_P(RunsVersion, DebugOutThatCannotBeWrittenStopsTheRun) {
+  const Version& v = GetParam();
+  write("runs.par", parameters("0.4", 3000, 1, 0));
+  write("hist.dat", empty_histogram());
+  std::filesystem::create_symlink("/dev/full", "debug.out");
+  const RunOutcome outcome = run_in_process(v.run, {"runs.par"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("cannot write file debug.out: No space left on device"), std::string::npos)
+      << outcome.err;
 }
 
 // Shown as its name in the list of tests.

@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "runlength/runs/circle.h"
 #include "runlength/runs/runs.h"
@@ -103,15 +104,39 @@ class SharedScoresInFolder : public gs::testing::InTempFolder {
   static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 };
 
-// Before every switch of many random runs, PROB is bit for bit the PROB of the per-node scoring,
-// and every class-A node holds the key of its own shape.
-TEST_F(SharedScoresInFolder, SameProbabilitiesBeforeEverySwitch) {
-  std::mt19937 gen(20240611);
-  const StraightString string;
-  const CircularString circle;
-  long passes = 0;
-  for (int trial = 0; trial < 160; ++trial) {
-    const Case c = random_case(gen, trial % 2 == 0 ? 4 : 5);
+// A long string whose runs persist, as in the benchmark: hundreds of distinct keys a switch, so
+// that the scoring of a switch is shared among threads.
+Case long_string_case(int version, int nnodes) {
+  Case c{version, {}, ""};
+  Parameters& p = c.p;
+  p.histogram = "hist.dat";
+  p.icoll = 1;
+  p.icolwa = 2;
+  p.icolwb = 3;
+  p.output = "runs.out";
+  p.debugging = "runs.dbg";
+  p.parameter_file = "runs.par";
+  p.nnodes = nnodes;
+  p.thr = 0.5f;
+  p.ww = 1.4f;
+  p.aa = 10.0f;
+  p.seed = 69069;
+  p.nreal = 1;
+  std::ostringstream h;
+  h << "persistent runs\n3\nlength\nabove\nbelow\n";
+  for (int l = 1; l <= 40; ++l) h << l << ' ' << 0.5 * std::pow(0.9, l - 1) << ' ' << 0.5 * std::pow(0.85, l - 1) << '\n';
+  c.histogram = h.str();
+  return c;
+}
+
+class SharedScoresAgree : public SharedScoresInFolder {
+ protected:
+  // Runs the case, checking before every switch that PROB is bit for bit the PROB of the
+  // per-node scoring and that every class-A node holds the key of its own shape. Returns the
+  // passes and the most distinct keys of a pass.
+  std::pair<long, std::size_t> check(const Case& c) {
+    const StraightString string;
+    const CircularString circle;
     const Geometry& g = c.version == 4 ? static_cast<const Geometry&>(string) : circle;
     std::istringstream in;
     std::ostringstream out;
@@ -119,11 +144,15 @@ TEST_F(SharedScoresInFolder, SameProbabilitiesBeforeEverySwitch) {
     Simulation s = prepared(c, console);
     const int top = 2 * s.maxl;
     const auto* shared = dynamic_cast<const SharedScores*>(s.scoring.get());
-    ASSERT_NE(shared, nullptr);
+    EXPECT_NE(shared, nullptr);
+    if (shared == nullptr) return {0, 0};
+    long passes = 0;
+    std::size_t most_keys = 0;
     std::string failure;
     std::vector<double> each(s.st.prob.size());
     s.after_scoring = [&](const RunState& st) {
       ++passes;
+      most_keys = std::max(most_keys, shared->keys());
       if (!failure.empty()) return;
       std::fill(each.begin(), each.end(), 0.0);
       score_each(st, all_shapes(st, g), top, s.penalty, each);
@@ -139,20 +168,41 @@ TEST_F(SharedScoresInFolder, SameProbabilitiesBeforeEverySwitch) {
       }
     };
     realize(c, s);
-    ASSERT_EQ(failure, "") << "trial " << trial << " version " << c.version << " nodes " << c.p.nnodes << " thr "
-                           << c.p.thr << " rows " << s.maxl << "\n"
+    EXPECT_EQ(failure, "") << "version " << c.version << " nodes " << c.p.nnodes << " thr " << c.p.thr << " rows "
+                           << s.maxl << "\n"
                            << c.histogram;
+    return {passes, most_keys};
+  }
+};
+
+// Before every switch of many random runs, the shared scores are those of the per-node scoring.
+TEST_F(SharedScoresAgree, BeforeEverySwitchOfRandomRuns) {
+  std::mt19937 gen(20240611);
+  long passes = 0;
+  for (int trial = 0; trial < 160 && !HasFailure(); ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    passes += check(random_case(gen, trial % 2 == 0 ? 4 : 5)).first;
   }
   EXPECT_GT(passes, 20000);
+}
+
+// Likewise on long strings, whose switches have keys enough to be scored by several threads.
+TEST_F(SharedScoresAgree, BeforeEverySwitchOfLongStrings) {
+  for (const int version : {4, 5}) {
+    const auto [passes, most_keys] = check(long_string_case(version, 800));
+    EXPECT_GT(passes, 400);
+    EXPECT_GT(most_keys, 4u * KeyProducts::kLanes) << "version " << version;
+  }
 }
 
 // Whole runs with the shared and with the per-node scoring write the same console, debugging
 // file, "debug.out", output file and "expruns.out", at every debugging level.
 TEST_F(SharedScoresInFolder, WholeRunsWriteTheSameBytes) {
   std::mt19937 gen(77);
-  for (int trial = 0; trial < 16; ++trial) {
-    Case c = random_case(gen, trial % 2 == 0 ? 4 : 5);
-    c.p.idbg = trial / 2 % 4;
+  for (int trial = 0; trial < 18; ++trial) {
+    // The last two: long strings at level 0, scored by several threads.
+    Case c = trial < 16 ? random_case(gen, trial % 2 == 0 ? 4 : 5) : long_string_case(trial % 2 == 0 ? 4 : 5, 800);
+    c.p.idbg = trial < 16 ? trial / 2 % 4 : 0;
     std::string text[2];
     std::string files[2];
     for (int form = 0; form < 2; ++form) {
@@ -166,6 +216,7 @@ TEST_F(SharedScoresInFolder, WholeRunsWriteTheSameBytes) {
         Simulation s = prepared(c, console);
         if (form == 1) s.scoring = std::make_unique<PerNodeScoring>(2 * s.maxl);
         realize(c, s);
+        s.scoring->finish_blocks();
         s.output.close();
         s.dbg.close();
         s.expruns.close();

@@ -1,0 +1,72 @@
+// The threads of a run: the scoring of a switch shared by a crew of threads, and the count on
+// which one thread waits for another.
+//
+// A switch takes from a few to a few hundred microseconds, and there is one after another, so
+// a thread that waits for the next one first watches its count for a while (50 microseconds)
+// before it sleeps: going to sleep and being woken for every switch would cost about as much
+// as the work handed over.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gs::runs {
+
+// A count that threads raise and another thread waits on.
+class WaitCount {
+ public:
+  std::uint64_t get() const { return value_.load(std::memory_order_seq_cst); }
+  void raise();
+  // Returns once `ready()` holds; `ready` reads this count or other atomics that are changed
+  // only before a raise() or a wake() of this count.
+  void wait(const std::function<bool()>& ready);
+  // Wakes a thread that sleeps on the count without raising it.
+  void wake();
+
+ private:
+  std::atomic<std::uint64_t> value_{0};
+  std::atomic<int> sleepers_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+// Threads that help the thread that calls run() with the items of one job at a time. Items are
+// taken one by one from a shared count, by the caller and by whichever helpers are free: a
+// helper that is slow to wake, or has no processor on a busy machine, finds the items taken and
+// holds nothing up.
+class Crew {
+ public:
+  // The calling thread and up to `helpers` more; 0 runs every job in the caller alone.
+  explicit Crew(int helpers);
+  ~Crew();
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  // Runs job(k) once for every k in 0..count-1 and returns when all have run. The job must not
+  // throw.
+  void run(std::size_t count, const std::function<void(std::size_t)>& job);
+
+  // Helpers for a crew on this machine: two less than its processors, at most `most`.
+  static int helpers_here(int most);
+
+ private:
+  // Runs items of the job in hand while there are any left to take.
+  void take_items();
+  void serve();
+
+  std::vector<std::thread> helpers_;
+  WaitCount started_;  // jobs handed to the helpers
+  // The job in hand: its number (24 bits), its item count and its next item (20 bits each).
+  std::atomic<std::uint64_t> items_{0};
+  std::atomic<std::size_t> finished_{0};  // items of the job in hand that have run
+  const std::function<void(std::size_t)>* job_ = nullptr;
+  std::atomic<bool> closing_{false};
+};
+
+}  // namespace gs::runs
