@@ -2,7 +2,9 @@
 # Benchmark of runs 4.000 (straight string) and runs 5.000 (circle): one realization at 1,000,
 # 3,000 and 10,000 nodes (maxl = 50, thr 0.5, debugging level 0), the programs with their shared
 # scores side by side with the per-node scoring (every class-A node scored on its own before every
-# switch, as the programs scored before; build-bench/bin/runs_bench per-node). For each version and
+# switch, on one thread, as the programs scored before; build-bench/bin/runs_bench per-node). The
+# programs share the scoring of a switch among up to six threads and write "debug.out" on one
+# more; the figures are wall-clock seconds. For each version and
 # size it prints min and median seconds of the runs of both, the ratio of the medians, the
 # growth of the programs' median from 1,000 to 10,000 nodes, and the distinct keys a scoring pass
 # multiplies out. The console, the output file and "expruns.out" of both forms are compared.

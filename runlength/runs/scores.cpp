@@ -25,12 +25,14 @@ void shared_tent(int len, int s, int top, int& out_len, int& out_s) {
 // each lane takes its own factors, beyond it every lane the factors of the unchanged counts,
 // formed once a switch. Each lane multiplies its own key's factors in its own order; the
 // independent lanes keep the multiplier busy. Measured on whole runs of runs (maxl 50): 2.1 times
-// as fast at 1,000 nodes and 1.75 times at 10,000 as four keys side by side over every length,
-// which leaves the gain over the per-node scoring at 1,000 nodes at about 3 (16 lanes rather
-// than 4 add about 1.1 times at 10,000 nodes).
+// as fast at 1,000 nodes and 1.75 times at 10,000 as four keys side by side over every length
+// (16 lanes rather than 4 add about 1.1 times at 10,000 nodes); without them the gain over the
+// per-node scoring at 1,000 nodes, on one thread, fell to about 3.
 constexpr int kLanes = KeyProducts::kLanes;
 
-// Helpers of the main thread in the scoring of a switch.
+// Helpers of the main thread in the scoring of a switch. Measured on runs at 10,000 nodes (one
+// realization): 0.86 s with five helpers, 1.09 s with three, 1.80 s with none; at 1,000 nodes,
+// where a switch has a few hundred keys, 0.03-0.04 s either way.
 constexpr int kMostHelpers = 5;
 
 // The products of the lanes times the factors at l = 2..head, each lane's factor of class A and
