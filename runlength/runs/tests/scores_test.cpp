@@ -41,11 +41,9 @@ bool accepted(int version, float thr, int nnodes) {
   return std::max(runs5::phase_requests(thr, nnodes)[0] - 1, 1LL) < nnodes - 1;
 }
 
-// A random case: a string of 2 to 90 nodes (now and then up to 250 with few rows), a threshold
-// the version accepts, up to 30 histogram rows whose targets lie near the counts, far beyond them
-// (scores that underflow to 0) or nowhere (no rows: every score 1), and varied penalties.
-Case random_case(std::mt19937& gen, int version) {
-  auto uniform = [&](int lo, int hi) { return lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)); };
+// A case of a version with its files named: "runs.par", "hist.dat" (columns 1, 2, 3), "runs.out"
+// and "runs.dbg".
+Case case_files(int version) {
   Case c{version, {}, ""};
   Parameters& p = c.p;
   p.histogram = "hist.dat";
@@ -55,6 +53,16 @@ Case random_case(std::mt19937& gen, int version) {
   p.output = "runs.out";
   p.debugging = "runs.dbg";
   p.parameter_file = "runs.par";
+  return c;
+}
+
+// A random case: a string of 2 to 90 nodes (now and then up to 250 with few rows), a threshold
+// the version accepts, up to 30 histogram rows whose targets lie near the counts, far beyond them
+// (scores that underflow to 0) or nowhere (no rows: every score 1), and varied penalties.
+Case random_case(std::mt19937& gen, int version) {
+  auto uniform = [&](int lo, int hi) { return lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)); };
+  Case c = case_files(version);
+  Parameters& p = c.p;
   do {
     p.nnodes = gen() % 8 == 0 ? uniform(100, 250) : uniform(2, 90);
     p.thr = static_cast<float>(uniform(0, 100)) / (version == 4 ? 125.0f : 100.0f);
@@ -107,15 +115,8 @@ class SharedScoresInFolder : public gs::testing::InTempFolder {
 // A long string whose runs persist, as in the benchmark: hundreds of distinct keys a switch, so
 // that the scoring of a switch is shared among threads.
 Case long_string_case(int version, int nnodes) {
-  Case c{version, {}, ""};
+  Case c = case_files(version);
   Parameters& p = c.p;
-  p.histogram = "hist.dat";
-  p.icoll = 1;
-  p.icolwa = 2;
-  p.icolwb = 3;
-  p.output = "runs.out";
-  p.debugging = "runs.dbg";
-  p.parameter_file = "runs.par";
   p.nnodes = nnodes;
   p.thr = 0.5f;
   p.ww = 1.4f;
