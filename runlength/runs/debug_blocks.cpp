@@ -1,6 +1,7 @@
 #include "runlength/runs/debug_blocks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -44,9 +45,19 @@ DebugBlocks::~DebugBlocks() {
 void DebugBlocks::hand_over(TextOutput& out, std::span<const int> slots, const ScoreLine* lines, const int* slot_of,
                             const int* z) {
   const std::uint64_t handed = handed_.get();
-  done_.wait([&] { return handed - done_.get() < kInFlight; });
-  if (failed_.load(std::memory_order_acquire)) std::rethrow_exception(failure_);
-  // The writer does not touch a block before it is handed over.
+  if (!alone_) {
+    const auto since = std::chrono::steady_clock::now();
+    done_.wait([&] { return handed - done_.get() < kInFlight; });
+    if (failed_.load(std::memory_order_acquire)) std::rethrow_exception(failure_);
+    // After a few stalls on a writer that the system keeps pausing, the main thread writes the
+    // blocks itself, once the writer has written those on their way.
+    if (stalls_.stalled_since(since)) {
+      wait();
+      alone_ = true;
+    }
+  }
+  // The writer does not touch a block before it is handed over (nor any once the main thread
+  // writes them).
   Block& b = blocks_[handed % kInFlight];
   b.out = &out;
   b.slots.assign(slots.begin(), slots.end());
@@ -54,7 +65,11 @@ void DebugBlocks::hand_over(TextOutput& out, std::span<const int> slots, const S
   const auto size = static_cast<std::size_t>(n_) + 1;
   std::memcpy(b.slot_of.data(), slot_of, size * sizeof(int));
   std::memcpy(b.z.data(), z, size * sizeof(int));
-  handed_.raise();
+  if (alone_) {
+    write(b);
+  } else {
+    handed_.raise();
+  }
 }
 
 void DebugBlocks::wait() {

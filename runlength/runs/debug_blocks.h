@@ -9,6 +9,9 @@
 // runs, before the scoring itself was shared among threads): runs 1.07 s against 1.61 s with the
 // block written in turn with the switches, runs 5.000 3.12 s against 4.58 s.
 //
+// When the system keeps pausing the writer (a machine whose processors are all taken), the main
+// thread writes the later blocks itself.
+//
 // A block that cannot be written is a run-time failure raised in the main thread: by the next
 // hand-over or by wait(). A writer destroyed while blocks are pending (a run stopping early)
 // still writes them, so "debug.out" is complete up to its last handed-over block.
@@ -75,6 +78,8 @@ class DebugBlocks {
   std::vector<char> chunk_;
 
   WaitCount handed_, done_;  // blocks handed over, blocks written (or dropped after a failure)
+  StallWatch stalls_;
+  bool alone_ = false;       // the main thread writes the blocks
   std::atomic<bool> closing_{false};
   std::atomic<bool> failed_{false};  // failure_ is set
   std::exception_ptr failure_;

@@ -16,10 +16,14 @@ inline void relax() {
 #endif
 }
 
-// Looks with a pause between them before the watching thread gives way to others.
-constexpr int kPausedLooks = 256;
-// How long a thread watches a count before it sleeps: longer than a switch takes.
-constexpr auto kWatch = std::chrono::microseconds(1000);
+// How long a thread watches a count before it sleeps: longer than most switches take.
+constexpr auto kWatch = std::chrono::microseconds(200);
+// A wait this long for work of microseconds is a stall: the thread holding the work was paused.
+constexpr auto kStall = std::chrono::milliseconds(1);
+// Stalls after which a thread does the work alone, and the waits without one that forgive a
+// stall: a stall now and then (another program starting, say) changes nothing.
+constexpr int kMostStalls = 8;
+constexpr int kCalmWaits = 256;
 
 }  // namespace
 
@@ -40,14 +44,8 @@ void WaitCount::wake() {
 void WaitCount::wait(const std::function<bool()>& ready) {
   const auto since = std::chrono::steady_clock::now();
   for (int look = 1; !ready(); ++look) {
-    if (look < kPausedLooks) {
-      relax();
-      continue;
-    }
-    // Beyond the first looks the thread gives way to any other that is ready to run, so that
-    // on a busy machine watching takes no processor from the work being watched for.
-    std::this_thread::yield();
-    if (std::chrono::steady_clock::now() - since > kWatch) {
+    relax();
+    if (look % 64 == 0 && std::chrono::steady_clock::now() - since > kWatch) {
       std::unique_lock lock(mutex_);
       sleepers_.fetch_add(1, std::memory_order_seq_cst);
       while (!ready()) changed_.wait(lock);
@@ -55,6 +53,16 @@ void WaitCount::wait(const std::function<bool()>& ready) {
       return;
     }
   }
+}
+
+bool StallWatch::stalled_since(std::chrono::steady_clock::time_point since) {
+  if (std::chrono::steady_clock::now() - since >= kStall) {
+    ++stalls_;
+  } else if (stalls_ > 0 && ++calm_ == kCalmWaits) {
+    --stalls_;
+    calm_ = 0;
+  }
+  return stalls_ >= kMostStalls;
 }
 
 int Crew::helpers_here(int most) {
@@ -90,31 +98,29 @@ void Crew::take_items() {
     // Taken when no one took it first. Until all its items have run, the job in hand stays.
     if (items_.compare_exchange_weak(items, items + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
       (*job_)(static_cast<std::size_t>(next));
-      finished_.fetch_add(1, std::memory_order_acq_rel);
+      finished_.raise();
       items = items_.load(std::memory_order_acquire);
     }
   }
 }
 
 void Crew::run(std::size_t count, const std::function<void(std::size_t)>& job) {
-  if (helpers_.empty() || count <= 1 || count > kItemMask) {
+  if (!sharing() || count <= 1 || count > kItemMask) {
     for (std::size_t k = 0; k < count; ++k) job(k);
     return;
   }
   job_ = &job;
-  finished_.store(0, std::memory_order_relaxed);
+  // Every item of the jobs before has run.
+  const std::uint64_t target = finished_.get() + count;
   const std::uint64_t number = ((items_.load(std::memory_order_relaxed) >> (2 * kItemBits)) + 1) & kJobMask;
   items_.store(number << (2 * kItemBits) | std::uint64_t{count} << kItemBits, std::memory_order_release);
   started_.raise();
   take_items();
-  // The items that helpers have taken and not finished: a few microseconds' work.
-  for (int look = 1; finished_.load(std::memory_order_acquire) < count; ++look) {
-    if (look < kPausedLooks) {
-      relax();
-    } else {
-      std::this_thread::yield();
-    }
-  }
+  // The items that helpers have taken and not finished: a few microseconds' work, unless the
+  // system has paused a helper.
+  const auto since = std::chrono::steady_clock::now();
+  finished_.wait([&] { return finished_.get() >= target; });
+  if (stalls_.stalled_since(since)) alone_ = true;
 }
 
 void Crew::serve() {

@@ -1,5 +1,5 @@
 // The crew that shares the scoring of a switch, and the "debug.out" writer: every item of every
-// job runs once, whether the helpers are watching or asleep, and a block that cannot be written
+// job runs once, whether the helpers are watching, asleep or paused, and a block that cannot be written
 // reaches the main thread as the run-time failure of its file.
 #include "runlength/runs/threads.h"
 
@@ -53,6 +53,34 @@ TEST(Crew, RunsEveryItemOnceAJob) {
       EXPECT_EQ(threads.size(), 1u);
     }
   }
+}
+
+// Helpers that the system pauses while they hold items (here: that sleep in them) stall the
+// caller; after a few such stalls the caller runs the jobs alone, every item still once.
+TEST(Crew, RunsAloneAfterHelpersStallIt) {
+  Crew crew(2);
+  ASSERT_TRUE(crew.sharing());
+  const std::thread::id caller = std::this_thread::get_id();
+  int job = 0;
+  for (; job < 500 && crew.sharing(); ++job) {
+    std::vector<std::atomic<int>> runs(8);
+    crew.run(runs.size(), [&](std::size_t item) {
+      if (std::this_thread::get_id() != caller) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      } else {
+        // Long enough for the helpers to take items too.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      }
+      runs[item].fetch_add(1);
+    });
+    for (const auto& r : runs) ASSERT_EQ(r.load(), 1) << "job " << job;
+  }
+  EXPECT_FALSE(crew.sharing()) << "after " << job << " jobs";
+  std::vector<std::thread::id> on(8);
+  crew.run(on.size(), [&](std::size_t item) { on[item] = std::this_thread::get_id(); });
+  for (const std::thread::id& id : on) EXPECT_EQ(id, caller);
 }
 
 // Blocks larger than the file writer's buffer on a device that takes nothing: the failure to
