@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -32,7 +33,14 @@ class ConsoleChannel {
   // A channel to a stream, or (stream == nullptr) to file descriptor 1 with the background
   // flusher.
   explicit ConsoleChannel(std::ostream* stream) : stream_(stream), ring_(new char[kCapacity]) {
-    if (stream_ == nullptr) flusher_ = std::thread([this] { flush_periodically(); });
+    if (stream_ == nullptr) {
+      try {
+        flusher_ = std::thread([this] { flush_periodically(); });
+      } catch (const std::system_error&) {
+        // No thread to be had (a limit on the user's processes): the lines still go out when
+        // the ring is full, before a console read and at the end of the run.
+      }
+    }
   }
 
   ~ConsoleChannel() {

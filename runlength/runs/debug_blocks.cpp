@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 #include "common/format.h"
 
@@ -33,13 +34,18 @@ DebugBlocks::DebugBlocks(int nnodes) : n_(nnodes), line_(1, score_line(0.0)) {
     b.z.resize(size);
   }
   chunk_.resize(kChunkLines * sizeof(ScoreLine) + sizeof(ScoreLine));
-  writer_ = std::thread([this] { write_blocks(); });
+  try {
+    writer_ = std::thread([this] { write_blocks(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the main thread writes every block itself.
+    alone_ = true;
+  }
 }
 
 DebugBlocks::~DebugBlocks() {
   closing_.store(true, std::memory_order_seq_cst);
   handed_.wake();
-  writer_.join();
+  if (writer_.joinable()) writer_.join();
 }
 
 void DebugBlocks::hand_over(TextOutput& out, std::span<const int> slots, const ScoreLine* lines, const int* slot_of,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "common/threads.h"
 
@@ -80,7 +81,11 @@ constexpr std::uint64_t kJobMask = (std::uint64_t{1} << (64 - 2 * kItemBits)) - 
 }  // namespace
 
 Crew::Crew(int helpers) {
-  for (int h = 0; h < helpers; ++h) helpers_.emplace_back([this] { serve(); });
+  try {
+    for (int h = 0; h < helpers; ++h) helpers_.emplace_back([this] { serve(); });
+  } catch (const std::system_error&) {
+    // No more threads to be had: the helpers already started, or the caller alone, do the work.
+  }
 }
 
 Crew::~Crew() {
