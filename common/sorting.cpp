@@ -372,7 +372,7 @@ void sort_section(int first, int last, K* keys, C* companion, int threads) {
   const Records<K, C, NC> records{keys, companion};
   const Pending<K> whole{static_cast<Pos>(first) - 1, static_cast<Pos>(last) - 1, Bounds<K>{}, 0};
   const int deep = 2 * static_cast<int>(std::bit_width(static_cast<std::uint64_t>(whole.j - whole.i + 1))) + 8;
-  threads = threads_to_use(threads);
+  threads = std::max(threads, 1);
   if (threads > 1 && whole.j - whole.i + 1 >= 2 * kSharedSection) {
     // Measured gain: see kSharedSection.
     SortTeam<K, C, NC>(records).sort(whole, deep, threads);

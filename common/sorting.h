@@ -28,8 +28,7 @@
 // A long section may be sorted by several threads at once: the sections that a partition
 // leaves are disjoint and each is sorted by the same steps whichever thread takes it, so the
 // permutation is the same for every number of threads. `threads` is how many may share the
-// sort, the calling thread included (common/threads.h: kAvailableThreads for as many as the
-// machine has); by default 1, the calling thread alone, as short sections always are.
+// sort, the calling thread included (common/threads.h: thread_budget() for what the user allows); by default 1, the calling thread alone, as short sections always are.
 //
 // Errors: a null array, or first < 1 on a section of two or more elements, throws
 // std::invalid_argument before anything is changed.

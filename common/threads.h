@@ -1,22 +1,33 @@
-// How many threads a job that splits its work may use at once, the calling thread included.
-// Such a job (a long sort, the formatting of a long console report) gives the same result for
-// every number of threads; 1 is the calling thread alone.
+// How many threads a run may use.
+//
+// The programs compute on one thread. A user who wants a long job split among more threads
+// says so with OMP_NUM_THREADS, the variable that batch users already set for their other
+// tools: its first number raises the budget, never beyond the processors the process may run
+// on (its affinity mask, which taskset, cpusets and batch schedulers set) nor beyond
+// kMostThreads. A job that splits its work gives the same result for every number of threads.
+//
+// A thread that only writes a large output while the run computes is not a computing thread:
+// it may run by default, but only where the affinity mask allows two processors or more.
 #pragma once
-
-#include <algorithm>
-#include <thread>
 
 namespace gs {
 
-// Asks for as many threads as the machine has, at most kMostThreads (beyond that the jobs of
-// the suite gain nothing more).
-inline constexpr int kAvailableThreads = 0;
-inline constexpr unsigned kMostThreads = 8;
+// Beyond this many threads the jobs of the suite gain nothing more.
+inline constexpr int kMostThreads = 8;
 
-// The number of threads to use when `threads` are asked for.
-inline int threads_to_use(int threads) {
-  if (threads != kAvailableThreads) return std::max(threads, 1);
-  return static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMostThreads));
-}
+// The processors the process may run on (at least 1).
+int processors_allowed();
+
+// The computing threads of a job that splits its work, the calling thread included: 1 unless
+// OMP_NUM_THREADS asks for more.
+int thread_budget();
+
+// The budget for a given OMP_NUM_THREADS value (null when it is not set) and number of
+// processors allowed: the value's first number when it is a positive integer, at most
+// `processors` and kMostThreads; 1 for anything else.
+int thread_budget(const char* omp_num_threads, int processors);
+
+// Whether a thread that only writes an output may run beside the computing one.
+bool writer_thread_allowed();
 
 }  // namespace gs
