@@ -4,11 +4,9 @@
 // writer that is destroyed without close() (a stop or a run-time failure unwinding the run)
 // still writes what it holds, so the files written so far are complete up to their last line.
 //
-// The console is a progress report as well: each finished console line is handed to a console
-// channel at once (a copy into a ring of bytes and one atomic store, no lock and no system
-// call), from which the lines reach their destination in blocks. On the process's standard
-// output a background thread writes what the channel holds every tenth of a second, so a line
-// written before a long silent computation shows while it runs.
+// The console is a progress report as well: each finished console line is handed at once to
+// the console channel (common/console_channel.h), which sees to it that the line shows within a
+// fraction of a second without a system call per line on a busy console.
 #pragma once
 
 #include <memory>
@@ -35,10 +33,10 @@ class TextOutput {
   // flushed (before every console read and at the end of the run) and whenever its buffer is
   // full.
   explicit TextOutput(std::ostream& stream);
-  // The console on the process's standard output (file descriptor 1): as above, and besides a
-  // background thread writes the finished lines out within a tenth of a second. A write that
-  // fails is a run-time failure ("cannot write standard output: <reason>"), raised by the next
-  // console line, flush or close.
+  // The console on the process's standard output (file descriptor 1): every finished line
+  // shows within a fraction of a second (common/console_channel.h). A write that fails is a
+  // run-time failure ("cannot write standard output: <reason>"), raised by the next console
+  // line, flush or close.
   static TextOutput standard_output();
 
   TextOutput(TextOutput&& other) noexcept;

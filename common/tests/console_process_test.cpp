@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,33 +63,45 @@ bool still_running(pid_t pid) {
 constexpr int kPauseMs = 3000;
 constexpr milliseconds kShowsWithin{2000};
 
-TEST(ConsoleProcess, LineShowsThroughAPipeDuringASilentComputation) {
-  int fds[2];
-  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  const auto started = Clock::now();
-  const pid_t pid = start("console_pause", {std::to_string(kPauseMs)}, fds[1], 2);
-  close(fds[1]);
-  ASSERT_GT(pid, 0);
+// The lines written before the silent computation: " Working..." and `lines` numbered lines.
+std::string lines_before(int lines) {
+  std::string text = " Working...\n";
+  for (int k = 1; k <= lines; ++k) text += " line " + std::to_string(k) + "\n";
+  return text;
+}
 
-  std::string shown;
-  while (shown.find('\n') == std::string::npos && Clock::now() - started < kShowsWithin) {
-    pollfd ready{fds[0], POLLIN, 0};
-    if (poll(&ready, 1, 20) <= 0) continue;
+// A run that says little writes its lines at once; one that says more hands them to the
+// background writer: either way they show during the computation.
+TEST(ConsoleProcess, LinesShowThroughAPipeDuringASilentComputation) {
+  for (const int lines : {0, 10, 500}) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const auto started = Clock::now();
+    const pid_t pid = start("console_pause", {std::to_string(kPauseMs), std::to_string(lines)}, fds[1], 2);
+    close(fds[1]);
+    ASSERT_GT(pid, 0);
+
+    const std::string expected = lines_before(lines);
+    std::string shown;
+    while (shown.size() < expected.size() && Clock::now() - started < kShowsWithin) {
+      pollfd ready{fds[0], POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      char chunk[256];
+      const ssize_t got = read(fds[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      shown.append(chunk, static_cast<std::size_t>(got));
+    }
+    const auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
+    EXPECT_EQ(shown, expected) << lines << " lines";
+    EXPECT_TRUE(still_running(pid)) << "the lines came only at the end of the run (" << lines << " lines)";
+    RecordProperty("last_line_ms_" + std::to_string(lines), static_cast<int>(waited.count()));
+
     char chunk[256];
-    const ssize_t got = read(fds[0], chunk, sizeof chunk);
-    if (got <= 0) break;
-    shown.append(chunk, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(got));
+    close(fds[0]);
+    EXPECT_EQ(exit_status(pid), 0);
+    EXPECT_EQ(shown, expected + " Done\n");
   }
-  const auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-  EXPECT_EQ(shown, " Working...\n");
-  EXPECT_TRUE(still_running(pid)) << "the line came only at the end of the run";
-  RecordProperty("first_line_ms", static_cast<int>(waited.count()));
-
-  char chunk[256];
-  for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(got));
-  close(fds[0]);
-  EXPECT_EQ(exit_status(pid), 0);
-  EXPECT_EQ(shown, " Working...\n Done\n");
 }
 
 TEST(ConsoleProcess, LineShowsInAFileDuringASilentComputation) {
@@ -151,7 +164,8 @@ TEST(ConsoleProcess, StandardOutputThatCannotBeWrittenFailsTheRun) {
     std::vector<std::string> args;
   } cases[] = {
       {"a program that ends without a stop line", "console_pause", {"0"}},
-      {"the failure found by the background writer during a computation", "console_pause", {"600"}},
+      {"the failure found at once during a computation", "console_pause", {"600"}},
+      {"the failure found by the background writer during a computation", "console_pause", {"600", "200"}},
       {"a normal run, stop status 0", "stand_in", {"stand_in.par"}},
       {"a stop that reports a failure", "stand_in", {"missing.par"}},
   };
@@ -165,8 +179,9 @@ TEST(ConsoleProcess, StandardOutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(gs::testing::read_file("stderr.txt"), expected) << c.about;
   }
   close(full);
-  // The normal run still wrote its result file completely.
-  EXPECT_EQ(gs::testing::read_file("result.dat"), " Stand-in output\n 1\n value\n     1.500\n     2.500\n");
+  // The normal run failed at its first console line, which is written at once: before it
+  // created its result file.
+  EXPECT_FALSE(std::filesystem::exists("result.dat"));
 }
 
 }  // namespace
