@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
 
 #include "common/filenames.h"
+#include "common/standard_streams.h"
 
 namespace gs {
 
@@ -19,6 +22,9 @@ TextOutput console_output(std::ostream& out) {
   std::cout.flush();
   return TextOutput::standard_output();
 }
+
+// The line of a run-time failure on the error stream.
+void report_failure(std::ostream& err, const std::string& what) { err << "Run-time error: " << what << '\n'; }
 }  // namespace
 
 Console::Console(std::istream& in, std::ostream& out)
@@ -63,7 +69,7 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err,
       console.out().flush();
     } catch (const RunTimeFailure&) {
     }
-    err << "Run-time error: " << failure << '\n';
+    report_failure(err, failure);
     status = 1;
   }
   err.flush();
@@ -71,7 +77,14 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err,
 }
 
 int main_entry(int argc, char** argv, RunFunction run) {
+  // Before any file is opened: no file of the run may take the place of a standard stream.
+  const StandardStreams streams = hold_standard_streams();
   std::ios::sync_with_stdio(false);
+  if (streams.output_closed) {
+    // Nothing of the run could be shown: it fails before it creates anything.
+    report_failure(std::cerr, std::string("cannot write standard output: ") + std::strerror(EBADF));
+    return 1;
+  }
   std::vector<std::string> args;
   for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
   return run(args, std::cin, std::cout, std::cerr);
