@@ -132,7 +132,7 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
   // the machine's threads (the same permutation): tavimoranthel's benchmark run (bench/mpstats,
   // 1,250,000 records) takes 0.86 times as long as with the sort on one thread (min 0.74,
   // median 0.86 of 15 paired runs); lorikavet's dense run is no slower.
-  sort_with_companion(1, nd, nodes.data(), values.data(), kAvailableThreads);
+  sort_with_companion(1, nd, nodes.data(), values.data(), thread_budget());
 
   console.put(fmt::Free().text(" Filling up grid..."));
   // Records outside the grid (node 0) come first after the sort.
@@ -184,7 +184,7 @@ void report_placed_records(Console& console, std::span<const std::int32_t> nodes
     append_record_lines(text, nodes, values, begin, std::min(begin + kLineBlock, nodes.size()), first_text);
     return text;
   };
-  threads = threads_to_use(threads);
+  threads = std::max(threads, 1);
   // With several threads, the blocks are built ahead on other threads, as many at a time as
   // there are threads, and handed to the console in order as they are done: the same lines in
   // the same order.

@@ -176,7 +176,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // The placed records' lines (a 32 MB console on the benchmark run) are built on the
     // machine's threads: the run takes 0.82 times as long as with this thread alone (min 0.62,
     // median 0.82 of 15 paired runs).
-    mpstats::report_placed_records(console, records.nodes, records.values, first, kAvailableThreads);
+    mpstats::report_placed_records(console, records.nodes, records.values, first, thread_budget());
     mpstats::announce_indicator_coding(console, gridding.grid.z.n);
     std::vector<PatternCounts> counts;
     try {

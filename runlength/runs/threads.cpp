@@ -68,7 +68,7 @@ bool StallWatch::stalled_since(std::chrono::steady_clock::time_point since) {
 
 int Crew::helpers_here(int most) {
   // Besides the calling thread, one processor is left to the thread that writes the files.
-  return std::clamp(threads_to_use(kAvailableThreads) - 2, 0, most);
+  return std::clamp(thread_budget() - 2, 0, most);
 }
 
 namespace {
