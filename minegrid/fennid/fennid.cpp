@@ -61,10 +61,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     int ndh = 0;
     par.read(ndh);
     console.put(fmt::Free().text(" number of drillholes = ").num(ndh));
-    if (ndh < kMinHoles || ndh > kMaxHoles) {
-      stop_with(" ERROR: number of drillholes " + std::to_string(ndh) + " is outside " +
-                std::to_string(kMinHoles) + ".." + std::to_string(kMaxHoles));
-    }
+    require_within("number of drillholes", ndh, kMinHoles, kMaxHoles);
     const GridAxis gx = par.read_axis();
     console.put(fmt::Free().text(" nx,xmn,xsiz").num(gx.n).num(gx.min).num(gx.siz));
     // A grid of no node along an axis is a map of its header alone; fewer have no meaning.

@@ -84,14 +84,8 @@ Parameters read_parameters(Console& console, const std::vector<std::string>& arg
 
   par.read(p.seed);
   console.put(fmt::Free().text(" Random Number Seed            = ").num(p.seed));
-  if (!acorn_seed(rng, p.seed, kDiscardedDraws)) {
-    stop_with(fmt::Free()
-                  .text("ERROR: Random Number Seed")
-                  .num(p.seed)
-                  .text(" is outside 0..")
-                  .text(std::to_string(kAcornModulus - 1))
-                  .str());
-  }
+  require_within("Random Number Seed", p.seed, 0, kAcornModulus - 1);
+  acorn_seed(rng, p.seed, kDiscardedDraws);
 
   const std::string output = par.read_name_line(NameCut::clean);
   console.put(echo_name(" Output File                   = ", output));

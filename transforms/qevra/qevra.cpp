@@ -19,6 +19,7 @@
 #include "common/freeform.h"
 #include "common/run.h"
 #include "common/runfiles.h"
+#include "common/sizes.h"
 #include "transforms/qevra/hermite.h"
 
 namespace gs::qevra {
@@ -95,13 +96,7 @@ int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream
     ask(console, "Acceptable error for the block variance calculated using Hermite polynomials (e.g. e=0.0001): ",
         tolerance);
     ask(console, "Number of Hermite polynomials to use (e.g. np=100): ", np);
-    if (np < 0 || np > kMaxPolynomials) {
-      stop_with(fmt::Free()
-                    .text("ERROR: the number of Hermite polynomials np =")
-                    .num(np)
-                    .text(" is outside 0..4999")
-                    .str());
-    }
+    require_within("the number of Hermite polynomials np =", np, 0, kMaxPolynomials);
     ask(console, "Output File to check the anamorphosis at point support (e.g. point.out): ",
         text_field(checkfl, kNameLength));
     ask(console, "Debug File with Hermite Coefficients, fi(p) (e.g. qevra.dbg): ", text_field(debugfl, kNameLength));
