@@ -26,7 +26,6 @@ namespace gs::brixtol {
 namespace {
 
 constexpr float kVersion = 2.902f;
-constexpr int kNameLength = 512;
 constexpr int kMaxVariables = 10;
 constexpr int kMaxClasses = 51;
 constexpr int kSeed = 69069;
@@ -144,7 +143,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "BRIXTOL", kVersion, Banner::start);
     ParameterFileSearch search;
-    search.name_length = kNameLength;
+    search.name_length = kLongName;
     search.default_name = "brixtol.par";
     search.default_file = &kDefaults;
     search.error_text = kParameterError;

@@ -12,15 +12,12 @@ namespace gs::tralvine {
 
 namespace {
 
-// File names and variable names are 40-character fields.
-constexpr int kNameLength = 40;
-
 // A file name answered at a prompt: the answer's first free-form item, cut at 40 characters.
 std::string ask_name(Console& console, std::string_view prompt) {
   console.put(fmt::Free().text(prompt));
-  std::string field(kNameLength, ' ');
+  std::string field(kShortName, ' ');
   TextInput& answers = console.input();
-  expect_read(answers, read_free(answers, text_field(field, kNameLength)));
+  expect_read(answers, read_free(answers, text_field(field, kShortName)));
   return field_name(field);
 }
 
@@ -67,7 +64,7 @@ int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream
       header.skip_title();
       nvar = header.count();
       const int kept = std::min(nvar, column);
-      for (int k = 1; k <= kept; ++k) names.push_back(header.name_item(kNameLength));
+      for (int k = 1; k <= kept; ++k) names.push_back(header.name_item(kShortName));
       header.skip_names(nvar - kept);
     } catch (const RunTimeFailure&) {
       files.create(coded_name).close();
