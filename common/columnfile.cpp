@@ -3,14 +3,12 @@
 #include <sstream>
 
 #include "common/failure.h"
+#include "common/sizes.h"
 
 namespace gs {
 
 void require_column(int column, int nvar, const std::string& file) {
-  if (column < 1 || column > nvar) {
-    stop_with(" ERROR: column " + std::to_string(column) + " is outside 1.." + std::to_string(nvar) +
-              " in file " + file);
-  }
+  require_within("column", column, 1, nvar, " in file " + file);
 }
 
 void fail_read(const TextInput& in, ReadStatus status) {

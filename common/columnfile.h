@@ -21,10 +21,6 @@ class Record {
   explicit Record(int nvar) : values_(static_cast<std::size_t>(nvar > 0 ? nvar : 0)) {}
   // One free-form read of the n values of a record.
   ReadStatus read(TextInput& in) { return read_values(in, values_.data(), values_.size()); }
-  // Reads only the first `count` values (a reader that needs nothing past a column).
-  ReadStatus read_first(TextInput& in, int count) {
-    return read_values(in, values_.data(), static_cast<std::size_t>(count));
-  }
   // The value of a column, numbered from 1.
   T operator[](int column) const { return values_[static_cast<std::size_t>(column - 1)]; }
   int size() const { return static_cast<int>(values_.size()); }

@@ -47,15 +47,6 @@ void trim_file_name(std::string& field, int len) {
   }
 }
 
-int trimmed_length(std::string_view text, int n) {
-  int last = n;
-  for (int k = n; k >= 1; --k) {
-    if (static_cast<std::size_t>(k) <= text.size() && text[static_cast<std::size_t>(k - 1)] != ' ') break;
-    --last;
-  }
-  return last;
-}
-
 std::string field_name(std::string_view field) {
   std::size_t end = field.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));

@@ -16,9 +16,6 @@ void clean_file_name(std::string& field, int len);
 // by "fi" (the mark goes with the cut). Leading blanks stay.
 void trim_file_name(std::string& field, int len);
 
-// Position of the last non-blank among the first n characters (0 when all are blank).
-int trimmed_length(std::string_view text, int n);
-
 // The name held by a field: the field without its trailing blanks.
 std::string field_name(std::string_view field);
 

@@ -39,6 +39,8 @@ class RunFiles {
   // listed before it. The first clash stops the run:
   //   " ERROR: output file <output> is the input file <input>"
   //   " ERROR: <label> <output> is also <label of the earlier output> <earlier output>"
+  // The order of `outputs` is thus the order in which a program's message names two outputs of
+  // one name: the one it names first is listed after the other.
   static RunFiles check(const std::vector<std::string>& inputs, const std::vector<OutputFile>& outputs);
 
   // Creates (or replaces) one of the checked outputs, named exactly as it was checked. A

@@ -1,5 +1,5 @@
-// Sizes formed from parameters, the memory that a run's arrays take, and the refusal of a count
-// below its minimum.
+// Sizes formed from parameters, the memory that a run's arrays take, and the refusals of a
+// parameter below its minimum or outside its range.
 //
 // A size computed from parameters (the node count nx*ny*nz of a grid, a number of patterns
 // ncat^nmp, the extent of an array times the bytes of its element) can leave every integer
@@ -126,5 +126,18 @@ class MemoryPlan {
 // " ERROR: <name> <value> is below <minimum>". Called right after the count's echo. `name` is
 // the parameter as the program names it ("Number of Nodes", "nx =").
 void require_at_least(std::string_view name, std::int64_t value, std::int64_t minimum);
+
+// Refuses a count outside lowest..highest: stops the run (exit status 1) with the free-form
+// record " ERROR: <name> <value> is outside <lowest>..<highest>", followed by `where` when the
+// count is judged against a file (" in file samples.dat"). `name` is the parameter as the
+// program names it ("number of classes", "the number of Hermite polynomials np =").
+void require_within(std::string_view name, std::int64_t value, std::int64_t lowest, std::int64_t highest,
+                    std::string_view where = {});
+
+// Refuses a real outside lowest..highest, or one that is not a number, with the record
+// " ERROR: <name> <value> is outside <lowest>..<highest>": the value in free form, as its echo
+// shows it (" 0.9"), the bounds as a range is written by hand ("0..0.8", "0..1": a whole bound
+// without a decimal point).
+void require_real_within(std::string_view name, float value, float lowest, float highest);
 
 }  // namespace gs

@@ -16,7 +16,6 @@ namespace gs::mpstats {
 
 namespace {
 
-constexpr int kNameLength = 40;
 constexpr int kMaxNodesXY = 500;
 constexpr const char* kAxisNames[4] = {"x", "y", "z", "value"};
 
@@ -48,8 +47,8 @@ std::string GriddingParameters::data_name() const { return field_name(data_field
 
 GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par, int level_limit) {
   GriddingParameters p;
-  p.data_field = par.read_name_item(kNameLength);
-  console.put(echo_name(" input file = ", p.data_field, kNameLength));
+  p.data_field = par.read_name_item(kShortName);
+  console.put(echo_name(" input file = ", p.data_field, kShortName));
 
   par.read(p.columns[0], p.columns[1], p.columns[2], p.columns[3]);
   console.put(fmt::Free().text(" columns for x, y, z, value = ").nums(p.columns, 4));

@@ -163,7 +163,7 @@ const std::map<std::string, Program>& programs() {
   return all;
 }
 
-// A second name for an input, made before the run.
+// A second name for a file of the run (an input, or an output not yet written), made before the run.
 struct Link {
   enum Kind { symbolic, hard };
   std::string name;
@@ -266,7 +266,10 @@ const std::vector<Row>& rows() {
       {{"tavimoranthel"}, "fixed-name output = data input", {.in1 = "tavimoranthel.dbg"}, {}, {}, 1, Stream::out,
        " ERROR: output file tavimoranthel.dbg is the input file tavimoranthel.dbg", {}},
       {{"tavimoranthel"}, "output = another output", {.out1 = "./tavimoranthel.dbg"}, {}, {}, 1, Stream::out,
-       " ERROR: output file tavimoranthel.dbg is also output file ./tavimoranthel.dbg", {}},
+       " ERROR: output file ./tavimoranthel.dbg is also output file tavimoranthel.dbg", {}},
+      {{"tavimoranthel"}, "fixed-name output a link to the output", {.out1 = "res.out"},
+       {{"tavimoranthel.dbg", "res.out", Link::symbolic}}, {}, 1, Stream::out,
+       " ERROR: output file res.out is also output file tavimoranthel.dbg", {}},
       {{"tavimoranthel"}, "via ./", {.out1 = "./holes.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./holes.dat is the input file holes.dat", {}},
       {{"tavimoranthel"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "holes.dat", Link::symbolic}},
@@ -282,7 +285,9 @@ const std::vector<Row>& rows() {
       {{"lorikavet"}, "output = data input", {.out1 = "holes.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file holes.dat is the input file holes.dat", {}},
       {{"lorikavet"}, "output = another output", {.out2 = "./drevakx.out"}, {}, {}, 1, Stream::out,
-       " ERROR: output file ./drevakx.out is also output file drevakx.out", {}},
+       " ERROR: output file drevakx.out is also output file ./drevakx.out", {}},
+      {{"lorikavet"}, "y output a link to the x output", {}, {{"drevaky.out", "drevakx.out", Link::symbolic}}, {}, 1,
+       Stream::out, " ERROR: output file drevakx.out is also output file drevaky.out", {}},
       {{"lorikavet"}, "via ./", {.out2 = "./holes.dat"}, {}, {}, 1, Stream::out,
        " ERROR: output file ./holes.dat is the input file holes.dat", {}},
       {{"lorikavet"}, "via a symbolic link", {.out1 = "link.dat"}, {{"link.dat", "holes.dat", Link::symbolic}}, {}, 1,

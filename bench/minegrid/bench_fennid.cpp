@@ -13,6 +13,7 @@
 
 #include "minegrid/fennid/fennid.h"
 #include "minegrid/fennid/hole_search.h"
+#include "minegrid/fennid/tests/literal_distances.h"
 
 namespace {
 

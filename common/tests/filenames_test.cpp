@@ -2,9 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 std::string field(const std::string& text, int len) { return gs::make_field(text, len); }
+
+// The third routine of the file-name clean-ups, which no program calls: the position of the
+// last non-blank among the first n characters (0 when all are blank). It lives here with its
+// cases rather than in the programs' library.
+int trimmed_length(std::string_view text, int n) {
+  int last = n;
+  for (int k = n; k >= 1; --k) {
+    if (static_cast<std::size_t>(k) <= text.size() && text[static_cast<std::size_t>(k - 1)] != ' ') break;
+    --last;
+  }
+  return last;
+}
 
 struct Case {
   std::string input;
@@ -61,10 +76,10 @@ TEST(TrimFileName, DoubleBlankAndCommentMarks) {
 }
 
 TEST(TrimmedLength, Table) {
-  EXPECT_EQ(gs::trimmed_length("    ", 4), 0);
-  EXPECT_EQ(gs::trimmed_length("abcd", 4), 4);
-  EXPECT_EQ(gs::trimmed_length("ab  ", 4), 2);
-  EXPECT_EQ(gs::trimmed_length("abcd", 0), 0);
+  EXPECT_EQ(trimmed_length("    ", 4), 0);
+  EXPECT_EQ(trimmed_length("abcd", 4), 4);
+  EXPECT_EQ(trimmed_length("ab  ", 4), 2);
+  EXPECT_EQ(trimmed_length("abcd", 0), 0);
 }
 
 }  // namespace

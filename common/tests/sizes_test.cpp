@@ -141,6 +141,20 @@ TEST(MemoryPlan, TotalAgainstTheLimit) {
   EXPECT_FALSE(negative.fits());
 }
 
+// The message that a refusal stops the run with (exit status 1), or "" when it lets the value
+// through.
+template <class Check>
+std::string refusal_of(Check check) {
+  try {
+    check();
+    return "";
+  } catch (const ProgramStop& stop) {
+    EXPECT_TRUE(stop.has_message);
+    EXPECT_EQ(stop.status, 1);
+    return stop.message;
+  }
+}
+
 // The message of a count below its minimum names the parameter and the value.
 TEST(RequireAtLeast, RefusesBelowTheMinimumOnly) {
   struct Case {
@@ -160,15 +174,65 @@ TEST(RequireAtLeast, RefusesBelowTheMinimumOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
-    try {
-      require_at_least(c.name, c.value, c.minimum);
-      EXPECT_STREQ(c.message, "");
-    } catch (const ProgramStop& stop) {
-      EXPECT_EQ(stop.message, c.message);
-      EXPECT_TRUE(stop.has_message);
-      EXPECT_EQ(stop.status, 1);
-    }
+    EXPECT_EQ(refusal_of([&] { require_at_least(c.name, c.value, c.minimum); }), c.message);
   }
+}
+
+// The message of a count outside its range names the parameter, the value and the range, and
+// the file where the count is judged against one; both bounds belong to the range.
+TEST(RequireWithin, RefusesOutsideTheRangeOnly) {
+  struct Case {
+    const char* name;
+    std::int64_t value, lowest, highest;
+    const char* where;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"column", 7, 1, 5, " in file samples.dat", " ERROR: column 7 is outside 1..5 in file samples.dat"},
+      {"column", 0, 1, 5, " in file samples.dat", " ERROR: column 0 is outside 1..5 in file samples.dat"},
+      {"column", 5, 1, 5, " in file samples.dat", ""},
+      {"column", 1, 1, 0, " in file empty.dat", " ERROR: column 1 is outside 1..0 in file empty.dat"},
+      {"number of drillholes", 1, 2, 1000, "", " ERROR: number of drillholes 1 is outside 2..1000"},
+      {"number of drillholes", 2, 2, 1000, "", ""},
+      {"number of drillholes", 1001, 2, 1000, "", " ERROR: number of drillholes 1001 is outside 2..1000"},
+      {"the number of Hermite polynomials np =", -1, 0, 4999, "",
+       " ERROR: the number of Hermite polynomials np = -1 is outside 0..4999"},
+      {"Random Number Seed", -2147483648LL, 0, 1073741823, "",
+       " ERROR: Random Number Seed -2147483648 is outside 0..1073741823"},
+      {"Random Number Seed", 1073741824, 0, 1073741823, "",
+       " ERROR: Random Number Seed 1073741824 is outside 0..1073741823"},
+      {"Random Number Seed", 1073741823, 0, 1073741823, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+    EXPECT_EQ(refusal_of([&] { require_within(c.name, c.value, c.lowest, c.highest, c.where); }), c.message);
+  }
+}
+
+// A real is written as its echo writes it, the bounds as a range is written by hand; the bounds
+// themselves are inside, the nearest real past a bound and a value that is no number are not.
+TEST(RequireRealWithin, RefusesOutsideTheRangeOnly) {
+  struct Case {
+    float value, lowest, highest;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {0.9f, 0.0f, 0.8f, " ERROR: cdf threshold 0.9 is outside 0..0.8"},
+      {-0.1f, 0.0f, 0.8f, " ERROR: cdf threshold -0.1 is outside 0..0.8"},
+      {0.8f, 0.0f, 0.8f, ""},
+      {0.0f, 0.0f, 0.8f, ""},
+      {-0.0f, 0.0f, 0.8f, ""},
+      {0.8000001f, 0.0f, 0.8f, " ERROR: cdf threshold 0.8000001 is outside 0..0.8"},
+      {1.5f, 0.0f, 1.0f, " ERROR: cdf threshold 1.5 is outside 0..1"},
+      {1.0f, 0.0f, 1.0f, ""},
+      {3.0f, -1.0f, 2.5f, " ERROR: cdf threshold 3.0 is outside -1..2.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value));
+    EXPECT_EQ(refusal_of([&] { require_real_within("cdf threshold", c.value, c.lowest, c.highest); }), c.message);
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_NE(refusal_of([&] { require_real_within("cdf threshold", nan, 0.0f, 1.0f); }), "");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace gs::fennid {
 namespace {
 
 constexpr float kVersion = 1.0f;
-constexpr int kNameLength = 512;
 
 // The hole positions of the sample file: consecutive samples at one position make one hole,
 // so a hole whose samples are not consecutive is stored once for each stretch.
@@ -47,7 +46,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "DUSKELO", kVersion, Banner::start);
     ParameterFileSearch par_search;
-    par_search.name_length = kNameLength;
+    par_search.name_length = kLongName;
     par_search.default_name = "fennid.par";
     par_search.default_file = nullptr;  // fennid never writes a default parameter file
     ParameterFile par = open_parameter_file(console, args, par_search);
@@ -61,10 +60,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     int ndh = 0;
     par.read(ndh);
     console.put(fmt::Free().text(" number of drillholes = ").num(ndh));
-    if (ndh < kMinHoles || ndh > kMaxHoles) {
-      stop_with(" ERROR: number of drillholes " + std::to_string(ndh) + " is outside " +
-                std::to_string(kMinHoles) + ".." + std::to_string(kMaxHoles));
-    }
+    require_within("number of drillholes", ndh, kMinHoles, kMaxHoles);
     const GridAxis gx = par.read_axis();
     console.put(fmt::Free().text(" nx,xmn,xsiz").num(gx.n).num(gx.min).num(gx.siz));
     // A grid of no node along an axis is a map of its header alone; fewer have no meaning.

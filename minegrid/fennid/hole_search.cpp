@@ -3,17 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/sorting.h"
-
 namespace gs::fennid {
-
-NodeDistances literal_node_distances(const std::vector<float>& x, const std::vector<float>& y, int n,
-                                     float xx, float yy, std::vector<float>& table) {
-  const int holes = static_cast<int>(x.size());
-  for (int k = 0; k < holes; ++k) table[static_cast<std::size_t>(k)] = hole_distance(xx, yy, x[k], y[k]);
-  sort_keys(1, holes, table.data());
-  return {table[0], table[static_cast<std::size_t>(n - 2)], table[static_cast<std::size_t>(n - 1)]};
-}
 
 namespace {
 

@@ -6,9 +6,10 @@
 // overwritten for each node).
 //
 // HoleSearch finds the three with a bucket grid over the holes, visiting only the buckets that
-// may hold one of the n nearest; literal_node_distances computes every distance and sorts them
-// all. Both take each distance through the same single-precision formula, so they give the
-// same three values bit for bit.
+// may hold one of the n nearest. It takes each distance through the same single-precision
+// formula as the literal algorithm, which computes every distance and sorts them all, so the
+// two give the same three values bit for bit (the tests hold it to that algorithm,
+// minegrid/fennid/tests/literal_distances.h).
 #pragma once
 
 #include <cmath>
@@ -32,12 +33,6 @@ struct NodeDistances {
   float before_nth = 0.0f;
   float nth = 0.0f;
 };
-
-// The literal algorithm: every distance into the table, a sort of the stored holes' entries,
-// then the three positions. `table` holds at least max(number of holes, n) entries, all 0.0
-// before the first call; the entries past the number of holes are never written.
-NodeDistances literal_node_distances(const std::vector<float>& x, const std::vector<float>& y, int n,
-                                     float xx, float yy, std::vector<float>& table);
 
 class HoleSearch {
  public:

@@ -23,8 +23,6 @@ namespace gs::gavrinto2 {
 
 namespace {
 
-constexpr int kNameLength = 40;
-
 const DefaultParameterFile kDefaults{
     .lead_lines = {"Program gavrinto2:", "Calculates the weighted mean "},
     .title = "Parameters for gavrinto2",
@@ -52,10 +50,10 @@ struct Parameters {
 
 Parameters read_parameters(ParameterFile& par) {
   Parameters p;
-  p.data_file = field_name(par.read_name_item(kNameLength));
+  p.data_file = field_name(par.read_name_item(kShortName));
   par.read(p.column_x, p.column_y, p.column_z, p.column_value);
-  p.weight_file = field_name(par.read_name_item(kNameLength, p.column_weight));
-  p.rock_file = field_name(par.read_name_item(kNameLength, p.column_rock));
+  p.weight_file = field_name(par.read_name_item(kShortName, p.column_weight));
+  p.rock_file = field_name(par.read_name_item(kShortName, p.column_rock));
   p.grid.x = par.read_axis();
   p.grid.y = par.read_axis();
   p.grid.z = par.read_axis();
@@ -218,7 +216,7 @@ std::string percentage_line(const WeightTable& table, int rock, float total) {
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
     ParameterFileSearch search;
-    search.name_length = kNameLength;
+    search.name_length = kShortName;
     search.default_name = "gavrinto2.par";
     search.prompt = false;
     search.default_file = &kDefaults;

@@ -10,7 +10,6 @@ namespace gs::morvent {
 namespace {
 
 constexpr float kVersion = 1.0f;
-constexpr int kNameLength = 40;
 constexpr int kEchoLength = 24;
 
 const DefaultParameterFile kDefaults{
@@ -72,20 +71,20 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "MORVENT", kVersion, Banner::start);
     ParameterFileSearch search;
-    search.name_length = kNameLength;
+    search.name_length = kShortName;
     search.default_name = "morvent.par";
     search.default_file = &kDefaults;
     ParameterFile par = open_parameter_file(console, args, search);
     const std::string par_name = par.input().name();
 
     int dhcol = 0, volcol = 0, vol1 = 0, vol2 = 0;
-    const std::string dhfl = par.read_name_item(kNameLength, dhcol);
+    const std::string dhfl = par.read_name_item(kShortName, dhcol);
     console.put(echo_name(" DH density file and column = ", dhfl, kEchoLength).num(dhcol));
-    const std::string volfl = par.read_name_item(kNameLength, volcol);
+    const std::string volfl = par.read_name_item(kShortName, volcol);
     console.put(echo_name(" drenik file and column = ", volfl, kEchoLength).num(volcol));
     par.read(vol1, vol2);
     console.put(fmt::Free().text(" volumes for classification = ").num(vol1).num(vol2));
-    const std::string outfl = par.read_name_item(kNameLength);
+    const std::string outfl = par.read_name_item(kShortName);
     console.put(echo_name(" output file = ", outfl, kEchoLength));
     par.close();
 

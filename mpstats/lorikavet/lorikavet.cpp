@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kTitle = "LORIKAVET";
 constexpr float kVersion = 1.0f;
 constexpr int kLevelLimit = 2;
-constexpr int kNameLength = 40;
 
 const DefaultParameterFile kDefaults{
     .title = "Parameters for LORIKAVET",
@@ -86,7 +85,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, kTitle, kVersion, Banner::start);
     ParameterFileSearch search;
-    search.name_length = kNameLength;
+    search.name_length = kShortName;
     search.default_name = "lorikavet.par";
     search.default_file = &kDefaults;
     ParameterFile par = open_parameter_file(console, args, search);
@@ -105,14 +104,15 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (!arrays(gridding.grid, max_length, nthresholds).fits()) stop_with("Array too large!");
     const std::vector<float> thresholds = mpstats::read_thresholds(par, nthresholds);
     console.put(fmt::Free().text(" thresholds = ").nums(thresholds.data(), thresholds.size()));
-    const std::string x_field = par.read_name_item(kNameLength);
-    console.put(echo_name(" output file - x direction= ", x_field, kNameLength));
-    const std::string y_field = par.read_name_item(kNameLength);
-    console.put(echo_name(" output file - y direction= ", y_field, kNameLength));
+    const std::string x_field = par.read_name_item(kShortName);
+    console.put(echo_name(" output file - x direction= ", x_field, kShortName));
+    const std::string y_field = par.read_name_item(kShortName);
+    console.put(echo_name(" output file - y direction= ", y_field, kShortName));
     par.close();
 
     const std::string x_name = field_name(x_field), y_name = field_name(y_field);
-    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {x_name, y_name});
+    // The y file is listed first, so that two outputs of one name are named x file first.
+    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {y_name, x_name});
 
     // Both headers go out before the data are read, so that they survive a data failure.
     console.put(fmt::Free().text(" Preparing output files"));

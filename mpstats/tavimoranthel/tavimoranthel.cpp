@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kTitle = "TAVIMORANTHEL";
 constexpr float kVersion = 1.0f;
 constexpr int kLevelLimit = 10;
-constexpr int kNameLength = 40;
 // The debugging file is always written under this name, in the working directory.
 constexpr const char* kDebugName = "tavimoranthel.dbg";
 
@@ -126,7 +125,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, kTitle, kVersion, Banner::start);
     ParameterFileSearch search;
-    search.name_length = kNameLength;
+    search.name_length = kShortName;
     search.default_name = "TAVIMORANTHEL.par";
     search.default_file = &kDefaults;
     ParameterFile par = open_parameter_file(console, args, search);
@@ -141,12 +140,13 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     require_at_least("number of thresholds =", nthresholds, 0);
     const std::vector<float> thresholds = mpstats::read_thresholds(par, nthresholds);
     console.put(fmt::Free().text(" cutoff values  = ").nums(thresholds.data(), thresholds.size()));
-    const std::string out_field = par.read_name_item(kNameLength);
-    console.put(echo_name(" output file = ", out_field, kNameLength));
+    const std::string out_field = par.read_name_item(kShortName);
+    console.put(echo_name(" output file = ", out_field, kShortName));
     par.close();
 
     const std::string out_name = field_name(out_field);
-    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {out_name, kDebugName});
+    // The debugging file is listed first, so that two outputs of one name are named output first.
+    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {kDebugName, out_name});
 
     // The header goes out before the data are read, so that it survives a data failure.
     TextOutput result = files.create(out_name);

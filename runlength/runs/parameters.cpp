@@ -7,7 +7,6 @@ namespace gs::runs {
 
 namespace {
 
-constexpr int kNameLength = 512;
 constexpr int kValueWidth = 36;
 // Draws discarded after seeding, so that the first node choices do not follow the seed closely.
 constexpr long kDiscardedDraws = 50000;
@@ -41,7 +40,7 @@ long long nearest_int(double x) {
 Parameters read_parameters(Console& console, const std::vector<std::string>& args,
                            const ThresholdChecks& checks, AcornState& rng) {
   ParameterFileSearch search;
-  search.name_length = kNameLength;
+  search.name_length = kLongName;
   search.default_name = "runs.par";
   search.default_file = &default_parameter_file();
   ParameterFile par = open_parameter_file(console, args, search);
@@ -84,14 +83,8 @@ Parameters read_parameters(Console& console, const std::vector<std::string>& arg
 
   par.read(p.seed);
   console.put(fmt::Free().text(" Random Number Seed            = ").num(p.seed));
-  if (!acorn_seed(rng, p.seed, kDiscardedDraws)) {
-    stop_with(fmt::Free()
-                  .text("ERROR: Random Number Seed")
-                  .num(p.seed)
-                  .text(" is outside 0..")
-                  .text(std::to_string(kAcornModulus - 1))
-                  .str());
-  }
+  require_within("Random Number Seed", p.seed, 0, kAcornModulus - 1);
+  acorn_seed(rng, p.seed, kDiscardedDraws);
 
   const std::string output = par.read_name_line(NameCut::clean);
   console.put(echo_name(" Output File                   = ", output));

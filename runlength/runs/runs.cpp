@@ -1,6 +1,7 @@
 #include "runlength/runs/runs.h"
 
 #include "common/run.h"
+#include "common/sizes.h"
 #include "runlength/runs/parameters.h"
 #include "runlength/runs/simulation.h"
 #include "runlength/runs/straight.h"
@@ -16,11 +17,7 @@ std::int64_t run_table_rows(int nnodes) { return nnodes; }
 
 // Beyond 0.8 phase 2 asks for more nodes than phase 1 turned; below 0 phase 1 asks for more
 // nodes than the string holds.
-void check_threshold(float thr) {
-  if (!(thr >= 0.0f && thr <= 0.8f)) {
-    stop_with(fmt::Free().text("ERROR: cdf threshold").num(thr).text(" is outside 0..0.8").str());
-  }
-}
+void check_threshold(float thr) { require_real_within("cdf threshold", thr, 0.0f, 0.8f); }
 
 }  // namespace
 

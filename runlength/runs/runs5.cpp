@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/run.h"
+#include "common/sizes.h"
 #include "runlength/runs/circle.h"
 #include "runlength/runs/parameters.h"
 #include "runlength/runs/simulation.h"
@@ -21,11 +22,7 @@ constexpr int kPhases = 9;
 // 4.5 nnodes switches: 8 nnodes rows hold them.
 std::int64_t run_table_rows(int nnodes) { return 8 * static_cast<std::int64_t>(nnodes); }
 
-void check_threshold(float thr) {
-  if (!(thr >= 0.0f && thr <= 1.0f)) {
-    stop_with(fmt::Free().text("ERROR: cdf threshold").num(thr).text(" is outside 0..1").str());
-  }
-}
+void check_threshold(float thr) { require_real_within("cdf threshold", thr, 0.0f, 1.0f); }
 
 // Phase 1 must leave a class-A node: the switch of the last one would find the same class-B run
 // on both of its sides.

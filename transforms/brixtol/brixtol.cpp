@@ -17,6 +17,7 @@
 #include "common/random.h"
 #include "common/run.h"
 #include "common/runfiles.h"
+#include "common/sizes.h"
 #include "transforms/brixtol/datafile.h"
 #include "transforms/brixtol/fixed_lines.h"
 #include "transforms/brixtol/transform.h"
@@ -25,7 +26,6 @@ namespace gs::brixtol {
 namespace {
 
 constexpr float kVersion = 2.902f;
-constexpr int kNameLength = 512;
 constexpr int kMaxVariables = 10;
 constexpr int kMaxClasses = 51;
 constexpr int kSeed = 69069;
@@ -62,13 +62,7 @@ Parameters read_parameters(Console& console, ParameterFile& par) {
   int nvar = 0;
   par.read(nvar);
   console.put(fmt::Free().text(" number variables to transform = ").num(nvar));
-  if (nvar < 1 || nvar > kMaxVariables) {
-    stop_with(fmt::Free()
-                  .text("ERROR: number of variables to transform")
-                  .num(nvar)
-                  .text(" is outside 1..10")
-                  .str());
-  }
+  require_within("number of variables to transform", nvar, 1, kMaxVariables);
 
   std::vector<int>& columns = p.selection.columns;
   columns.assign(static_cast<std::size_t>(nvar), 0);
@@ -80,9 +74,7 @@ Parameters read_parameters(Console& console, ParameterFile& par) {
 
   par.read(p.nclasses);
   console.put(fmt::Free().text(" number of classes = ").num(p.nclasses));
-  if (p.nclasses < 1 || p.nclasses > kMaxClasses) {
-    stop_with(fmt::Free().text("ERROR: number of classes").num(p.nclasses).text(" is outside 1..51").str());
-  }
+  require_within("number of classes", p.nclasses, 1, kMaxClasses);
 
   p.outfl = par.read_name_line(NameCut::clean);
   console.put(echo_name(" file for output = ", p.outfl, kShortName));
@@ -151,7 +143,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   return run_program(in, out, err, [&](Console& console) {
     write_version_banner(console, "BRIXTOL", kVersion, Banner::start);
     ParameterFileSearch search;
-    search.name_length = kNameLength;
+    search.name_length = kLongName;
     search.default_name = "brixtol.par";
     search.default_file = &kDefaults;
     search.error_text = kParameterError;

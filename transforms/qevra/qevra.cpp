@@ -19,12 +19,13 @@
 #include "common/freeform.h"
 #include "common/run.h"
 #include "common/runfiles.h"
+#include "common/sizes.h"
 #include "transforms/qevra/hermite.h"
 
 namespace gs::qevra {
 namespace {
 
-constexpr int kNameLength = 30;       // file names are the answer's first item, cut to 30 characters
+constexpr int kAnsweredName = 30;     // a file name is the answer's first item, cut to 30 characters
 constexpr int kMaxPolynomials = 4999; // coefficients fi(0)..fi(np) fit 5000 places
 
 // One question of the dialogue: the prompt, one free-form read of the answer, an empty line.
@@ -86,27 +87,21 @@ int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream
     console.put(fmt::Free().text("Discrete Gaussian Model for Change of Support"));
     console.line("");
 
-    std::string tablefl(kNameLength, ' '), checkfl(kNameLength, ' '), debugfl(kNameLength, ' '),
-        outfl(kNameLength, ' ');
+    std::string tablefl(kAnsweredName, ' '), checkfl(kAnsweredName, ' '), debugfl(kAnsweredName, ' '),
+        outfl(kAnsweredName, ' ');
     float wanted = 0.0f, tolerance = 0.0f;
     int np = 0;
-    ask(console, "File with transformation table (e.g. brundo.trn): ", text_field(tablefl, kNameLength));
+    ask(console, "File with transformation table (e.g. brundo.trn): ", text_field(tablefl, kAnsweredName));
     ask(console, "Variance at block support (calculated with gammabar):", wanted);
     ask(console, "Acceptable error for the block variance calculated using Hermite polynomials (e.g. e=0.0001): ",
         tolerance);
     ask(console, "Number of Hermite polynomials to use (e.g. np=100): ", np);
-    if (np < 0 || np > kMaxPolynomials) {
-      stop_with(fmt::Free()
-                    .text("ERROR: the number of Hermite polynomials np =")
-                    .num(np)
-                    .text(" is outside 0..4999")
-                    .str());
-    }
+    require_within("the number of Hermite polynomials np =", np, 0, kMaxPolynomials);
     ask(console, "Output File to check the anamorphosis at point support (e.g. point.out): ",
-        text_field(checkfl, kNameLength));
-    ask(console, "Debug File with Hermite Coefficients, fi(p) (e.g. qevra.dbg): ", text_field(debugfl, kNameLength));
+        text_field(checkfl, kAnsweredName));
+    ask(console, "Debug File with Hermite Coefficients, fi(p) (e.g. qevra.dbg): ", text_field(debugfl, kAnsweredName));
     ask(console, "QEVRA Output file with Z values at block support (e.g. qevra.out): ",
-        text_field(outfl, kNameLength));
+        text_field(outfl, kAnsweredName));
 
     // The table first, then the three outputs; nothing is created when a name is refused.
     const std::string table_name = field_name(tablefl);

@@ -6,20 +6,18 @@
 #include "common/filenames.h"
 #include "common/run.h"
 #include "common/runfiles.h"
+#include "common/sizes.h"
 
 namespace gs::tralvine {
 
 namespace {
 
-// File names and variable names are 40-character fields.
-constexpr int kNameLength = 40;
-
 // A file name answered at a prompt: the answer's first free-form item, cut at 40 characters.
 std::string ask_name(Console& console, std::string_view prompt) {
   console.put(fmt::Free().text(prompt));
-  std::string field(kNameLength, ' ');
+  std::string field(kShortName, ' ');
   TextInput& answers = console.input();
-  expect_read(answers, read_free(answers, text_field(field, kNameLength)));
+  expect_read(answers, read_free(answers, text_field(field, kShortName)));
   return field_name(field);
 }
 
@@ -39,16 +37,10 @@ int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream
     // The dialogue.
     const std::string data_name = ask_name(console, " Input file to be coded: ");
     const int column = ask_int(console, " Column to be coded: ");
-    if (column < 1 || column > kMaxColumn) {
-      stop_with(" ERROR: column to be coded " + std::to_string(column) + " is outside 1.." +
-                std::to_string(kMaxColumn));
-    }
+    require_within("column to be coded", column, 1, kMaxColumn);
     const std::string coded_name = ask_name(console, " Output file with coded data: ");
     const int nthresholds = ask_int(console, " Number of thresholds: ");
-    if (nthresholds < 0 || nthresholds > kMaxThresholds) {
-      stop_with(" ERROR: number of thresholds " + std::to_string(nthresholds) + " is outside 0.." +
-                std::to_string(kMaxThresholds));
-    }
+    require_within("number of thresholds", nthresholds, 0, kMaxThresholds);
     std::vector<double> thresholds(static_cast<std::size_t>(nthresholds), 0.0);
     for (int k = 1; k <= nthresholds; ++k) {
       std::string prompt = " Threshold(";
@@ -72,7 +64,7 @@ int run(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream
       header.skip_title();
       nvar = header.count();
       const int kept = std::min(nvar, column);
-      for (int k = 1; k <= kept; ++k) names.push_back(header.name_item(kNameLength));
+      for (int k = 1; k <= kept; ++k) names.push_back(header.name_item(kShortName));
       header.skip_names(nvar - kept);
     } catch (const RunTimeFailure&) {
       files.create(coded_name).close();

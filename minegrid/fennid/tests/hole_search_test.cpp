@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "minegrid/fennid/tests/literal_distances.h"
+
 namespace {
 
 using gs::fennid::HoleSearch;

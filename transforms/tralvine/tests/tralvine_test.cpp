@@ -1,18 +1,13 @@
 #include "transforms/tralvine/tralvine.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <sstream>
 #include <string>
 
-#include "common/testing/temp_folder.h"
+#include "common/testing/run_in_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The strict comparison of a single-precision value with a double-precision threshold.
 struct Comparison {
@@ -40,13 +35,14 @@ TEST(Indicator, StrictComparisonOfSingleValueWithDoubleThreshold) {
 }
 
 // Rows past ten million are read like any other: a row that cannot be read after the ten
-// millionth still ends the run, so the reader went on past it.
-TEST(TralvineRows, NoRowLimit) {
-  const gs::testing::TempFolder folder("gs-tralvine", gs::testing::TempFolder::Enter::no);
-  const fs::path dir = folder.path();
-  const std::string data = (dir / "big.dat").string();
+// millionth still ends the run, so the reader went on past it. The run is in a fresh folder and
+// names its data file there, so that no name is cut at its 40 characters, wherever the
+// temporary folders live.
+using TralvineRows = gs::testing::InTempFolder;
+
+TEST_F(TralvineRows, NoRowLimit) {
   {
-    std::FILE* f = std::fopen(data.c_str(), "w");
+    std::FILE* f = std::fopen("big.dat", "w");
     ASSERT_NE(f, nullptr);
     std::fputs("big\n1\nv\n", f);
     constexpr int kBlockRows = 100000, kBlocks = 100;  // 10,000,000 rows
@@ -59,12 +55,11 @@ TEST(TralvineRows, NoRowLimit) {
     std::fputs("x\n", f);
     std::fclose(f);
   }
-  // A slash ends an unquoted free-form item, so the two paths are answered in quotes.
-  std::istringstream in("'" + data + "'\n1\n'/dev/null'\n0\n");
-  std::ostringstream out, err;
-  const int status = gs::tralvine::run({}, in, out, err);
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(err.str().find("line 10000004"), std::string::npos) << err.str();
+  // A slash ends an unquoted free-form item, so the output's path is answered in quotes.
+  const gs::testing::RunOutcome run =
+      gs::testing::run_in_process(gs::tralvine::run, {}, "big.dat\n1\n'/dev/null'\n0\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("line 10000004"), std::string::npos) << run.err;
 }
 
 }  // namespace
