@@ -90,7 +90,8 @@ Identity identify(const std::string& name) {
 
 bool same_file(const std::string& a, const std::string& b) { return identify(a) == identify(b); }
 
-RunFiles RunFiles::check(const std::vector<std::string>& inputs, const std::vector<OutputFile>& outputs) {
+RunFiles RunFiles::check(const std::vector<std::string>& inputs, const std::vector<OutputFile>& outputs,
+                         OutputClash naming) {
   std::vector<Identity> input_ids;
   input_ids.reserve(inputs.size());
   for (const std::string& input : inputs) input_ids.push_back(identify(input));
@@ -110,8 +111,9 @@ RunFiles RunFiles::check(const std::vector<std::string>& inputs, const std::vect
     }
     for (std::size_t m = 0; m < k; ++m) {
       if (id == output_ids[m]) {
-        stop_with(" ERROR: " + output.label + " " + output.name + " is also " + outputs[m].label + " " +
-                  outputs[m].name);
+        const OutputFile& first = naming == OutputClash::later_first ? output : outputs[m];
+        const OutputFile& second = naming == OutputClash::later_first ? outputs[m] : output;
+        stop_with(" ERROR: " + first.label + " " + first.name + " is also " + second.label + " " + second.name);
       }
     }
     output_ids.push_back(id);

@@ -39,9 +39,11 @@ class RunFiles {
   // listed before it. The first clash stops the run:
   //   " ERROR: output file <output> is the input file <input>"
   //   " ERROR: <label> <output> is also <label of the earlier output> <earlier output>"
-  // The order of `outputs` is thus the order in which a program's message names two outputs of
-  // one name: the one it names first is listed after the other.
-  static RunFiles check(const std::vector<std::string>& inputs, const std::vector<OutputFile>& outputs);
+  // or, with OutputClash::earlier_first, the two outputs named the other way round. (Two outputs
+  // of one file clash with the same inputs, so the earlier one's input clash always comes first.)
+  enum class OutputClash { later_first, earlier_first };
+  static RunFiles check(const std::vector<std::string>& inputs, const std::vector<OutputFile>& outputs,
+                        OutputClash naming = OutputClash::later_first);
 
   // Creates (or replaces) one of the checked outputs, named exactly as it was checked. A
   // withheld output gives a writer that creates nothing and keeps nothing.

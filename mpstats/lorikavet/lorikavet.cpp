@@ -111,8 +111,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     par.close();
 
     const std::string x_name = field_name(x_field), y_name = field_name(y_field);
-    // The y file is listed first, so that two outputs of one name are named x file first.
-    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {y_name, x_name});
+    // Two outputs of one name are named in the order of the list.
+    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {x_name, y_name},
+                                           RunFiles::OutputClash::earlier_first);
 
     // Both headers go out before the data are read, so that they survive a data failure.
     console.put(fmt::Free().text(" Preparing output files"));

@@ -145,8 +145,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     par.close();
 
     const std::string out_name = field_name(out_field);
-    // The debugging file is listed first, so that two outputs of one name are named output first.
-    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {kDebugName, out_name});
+    // Two outputs of one name are named in the order of the list.
+    const RunFiles files = RunFiles::check({gridding.data_name(), par_name}, {out_name, kDebugName},
+                                           RunFiles::OutputClash::earlier_first);
 
     // The header goes out before the data are read, so that it survives a data failure.
     TextOutput result = files.create(out_name);
