@@ -124,15 +124,13 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
   return grid;
 }
 
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values) {
+std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+                         int threads) {
   const int nd = static_cast<int>(nodes.size());
   console.put(fmt::Free().text(" Sorting data file..."));
   // The value is the only companion that is used afterwards; the permutation depends on the
-  // keys alone, so carrying the coordinates along would change nothing. The sort is shared by
-  // the machine's threads (the same permutation): tavimoranthel's benchmark run (bench/mpstats,
-  // 1,250,000 records) takes 0.86 times as long as with the sort on one thread (min 0.74,
-  // median 0.86 of 15 paired runs); lorikavet's dense run is no slower.
-  sort_with_companion(1, nd, nodes.data(), values.data(), kAvailableThreads);
+  // keys alone, so carrying the coordinates along would change nothing.
+  sort_with_companion(1, nd, nodes.data(), values.data(), threads);
 
   console.put(fmt::Free().text(" Filling up grid..."));
   // Records outside the grid (node 0) come first after the sort.
@@ -143,8 +141,12 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
 
 namespace {
 
-// Records whose console lines are built as one block of text.
+// Records whose console lines are built as one block of text on a thread of their own.
 constexpr std::size_t kLineBlock = std::size_t{1} << 16;
+// Records whose console lines the calling thread builds straight into the console's buffer at a
+// time: about 250 KB of text, no more than the console holds between two writes, so the buffer
+// stays small (a whole report is megabytes).
+constexpr std::size_t kConsoleBlock = std::size_t{1} << 13;
 
 // Appends the lines "i first node value" of the sorted records [begin, end) to `text`, each
 // built in a local buffer and appended in one piece (`first_text` is " first"). Built through
@@ -176,33 +178,36 @@ void report_placed_records(Console& console, std::span<const std::int32_t> nodes
   char first_chars[fmt::kNumberChars + 1] = {' '};
   const std::string_view first_text(
       first_chars, static_cast<std::size_t>(fmt::int_chars(first_chars + 1, static_cast<std::int64_t>(first + 1)) - first_chars));
-  const std::size_t count = nodes.size() - first;
-  const std::size_t blocks = (count + kLineBlock - 1) / kLineBlock;
+  TextOutput& out = console.out();
+  if (threads <= 1 || nodes.size() - first <= kLineBlock) {
+    for (std::size_t begin = first; begin < nodes.size(); begin += kConsoleBlock) {
+      // The lines go out as one piece: all but the last line end are in the buffer.
+      append_record_lines(out.buf(), nodes, values, begin, std::min(begin + kConsoleBlock, nodes.size()), first_text);
+      out.buf().pop_back();
+      out.end_line();
+    }
+    return;
+  }
+
+  // With several threads, the blocks are built ahead on other threads, as many at a time as
+  // there are threads, and handed to the console in order as they are done: the same lines in
+  // the same order.
+  const std::size_t blocks = (nodes.size() - first + kLineBlock - 1) / kLineBlock;
   auto block = [&](std::size_t b) {
     std::string text;
     const std::size_t begin = first + b * kLineBlock;
     append_record_lines(text, nodes, values, begin, std::min(begin + kLineBlock, nodes.size()), first_text);
     return text;
   };
-  threads = threads_to_use(threads);
-  // With several threads, the blocks are built ahead on other threads, as many at a time as
-  // there are threads, and handed to the console in order as they are done: the same lines in
-  // the same order.
-  const std::size_t ahead = threads > 1 && blocks > 1 ? static_cast<std::size_t>(threads) : 0;
+  const auto ahead = static_cast<std::size_t>(threads);
   std::deque<std::future<std::string>> built;
   std::size_t next = 0;  // the next block to be started ahead
-  TextOutput& out = console.out();
   for (std::size_t b = 0; b < blocks; ++b) {
     for (; next < blocks && next < b + ahead; ++next) {
       built.push_back(std::async(std::launch::async | std::launch::deferred, block, next));
     }
-    std::string text;
-    if (ahead > 0) {
-      text = built.front().get();
-      built.pop_front();
-    } else {
-      text = block(b);
-    }
+    std::string text = built.front().get();
+    built.pop_front();
     // The block's lines, handed over as one piece: all but the last line end are in the text.
     text.pop_back();
     out.buf().append(text);
@@ -212,6 +217,8 @@ void report_placed_records(Console& console, std::span<const std::int32_t> nodes
 
 void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
                    bool report_each, ValueGrid& grid) {
+  // On one thread: lorikavet's benchmark run (500,000 records in node order) is no faster with
+  // its sort shared by 8 threads (1.02, median of 15 paired runs).
   const std::size_t first = sort_records(console, nodes, values);
   if (report_each) report_placed_records(console, nodes, values, first);
   const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count().value());

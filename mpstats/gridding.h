@@ -10,7 +10,6 @@
 
 #include "common/grid.h"
 #include "common/run.h"
-#include "common/threads.h"
 
 namespace gs::mpstats {
 
@@ -74,14 +73,16 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
 // The sort of grid_scattered_data: " Sorting data file...", the records sorted by node number
 // with the values carried along, and " Filling up grid...". Returns the index (from 0) of the
 // first record inside the grid (the records outside come first): placing the records from
-// there on, in order, on their nodes fills the grid, the last record of a node winning.
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values);
+// there on, in order, on their nodes fills the grid, the last record of a node winning. The
+// sort is shared by up to `threads` threads (common/sorting.h), the same permutation.
+std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+                         int threads = 1);
 
 // The console lines of the fill that follow " Filling up grid..." when every record is shown:
 // one line "i first node value" for each sorted record from index `first` (sort_records) on,
 // i counted from 1 and first being the number of the first record inside the grid. The lines
-// of a long report are built by up to `threads` threads at once (common/threads.h), the same
-// lines in the same order.
+// of a long report are built by up to `threads` threads at once (a caller passes its thread
+// budget, common/threads.h), the same lines in the same order.
 void report_placed_records(Console& console, std::span<const std::int32_t> nodes, std::span<const float> values,
                            std::size_t first, int threads = 1);
 

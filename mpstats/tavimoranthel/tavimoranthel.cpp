@@ -12,6 +12,7 @@
 #include "common/run.h"
 #include "common/runfiles.h"
 #include "common/sizes.h"
+#include "common/threads.h"
 #include "mpstats/gridding.h"
 #include "mpstats/tavimoranthel/patterns.h"
 
@@ -81,14 +82,16 @@ void write_debugging_file(TextOutput dbg, const ThresholdStates& states, std::st
   dbg.close();
 }
 
-// The debugging file written on a thread of its own, from the moment the node states are known.
-// finish() waits for it and raises its failure (a file that cannot be created or written) on
-// the calling thread; where no thread can be had, finish() writes the file itself. A run that
-// ends before finish() (a stop or a failure on the calling thread) stops the writing at the
-// next row, keeping what was written.
+// The debugging file written on a thread of its own, from the moment the node states are known,
+// where the process may run on two processors or more (common/threads.h); elsewhere finish()
+// writes it on the calling thread. finish() waits for the thread and raises its failure (a file
+// that cannot be created or written) on the calling thread. A run that ends before finish() (a
+// stop or a failure on the calling thread) stops the writing at the next row, keeping what was
+// written.
 class DebuggingFileWriter {
  public:
   DebuggingFileWriter(const RunFiles& files, const ThresholdStates& states) : files_(files), states_(states) {
+    if (!writer_thread_allowed()) return;
     try {
       thread_ = std::jthread([this](std::stop_token stop) { write(stop); });
     } catch (const std::system_error&) {
@@ -162,21 +165,21 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // The gridding: the values go straight into the node states (no grid of values is kept).
     ThresholdStates states(gridding.grid, thresholds);
     mpstats::DataRecords records = mpstats::read_scattered_data(console, gridding, mpstats::GriddingReport{});
-    const std::size_t first = mpstats::sort_records(console, records.nodes, records.values);
+    // The computing threads that the user allows: the sort and the placed records' lines.
+    const int threads = thread_budget();
+    const std::size_t first = mpstats::sort_records(console, records.nodes, records.values, threads);
     for (std::size_t k = first; k < records.nodes.size(); ++k) states.place(records.nodes[k], records.values[k]);
 
     // The debugging file depends on the node states alone: it is written on a thread of its own
-    // while this one shows the placed records and the levels and counts the patterns (before
+    // (where two processors are allowed) while this one shows the placed records and the levels and counts the patterns (before
     // " Calculating MP Probabilities..." is shown, so that the counting too overlaps the
     // writing). A failure of the file is raised where writing it in turn on this thread would
     // raise it, after the level lines, and before a failure of the counting. Measured gain:
-    // the benchmark run (bench/mpstats) takes 0.79 times as long as with the file written on
-    // this thread (min 0.68, median 0.79 of 15 paired runs).
+    // by default the benchmark run (bench/mpstats) takes 1.11 times as long with the file
+    // written on this thread (min 0.98, median 1.11 of 21 paired runs).
     DebuggingFileWriter debugging(files, states);
-    // The placed records' lines (a 32 MB console on the benchmark run) are built on the
-    // machine's threads: the run takes 0.82 times as long as with this thread alone (min 0.62,
-    // median 0.82 of 15 paired runs).
-    mpstats::report_placed_records(console, records.nodes, records.values, first, kAvailableThreads);
+    // The placed records' lines: a 40 MB console on the benchmark run.
+    mpstats::report_placed_records(console, records.nodes, records.values, first, threads);
     mpstats::announce_indicator_coding(console, gridding.grid.z.n);
     std::vector<PatternCounts> counts;
     try {

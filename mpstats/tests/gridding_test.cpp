@@ -77,7 +77,7 @@ TEST(SortRecords, PlacedRecordLinesAsFreeFormRecords) {
       const auto k = static_cast<std::size_t>(i - 1);
       expected += fmt::Free().num(i).num(first).num(nodes[k]).num(values[k]).str() + "\n";
     }
-    for (const int threads : {1, 3, kAvailableThreads}) {
+    for (const int threads : {1, 3, 8}) {
       std::ostringstream out;
       {
         Console console(in, out);
