@@ -1,16 +1,13 @@
 #include "mpstats/gridding.h"
 
 #include <algorithm>
-#include <cstring>
-#include <deque>
-#include <future>
 #include <limits>
-#include <string_view>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/sizes.h"
 #include "common/sorting.h"
+#include "mpstats/placedlines.h"
 
 namespace gs::mpstats {
 
@@ -137,82 +134,6 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
   std::size_t first = 0;
   while (first < nodes.size() && nodes[first] <= 0) ++first;
   return first;
-}
-
-namespace {
-
-// Records whose console lines are built as one block of text on a thread of their own.
-constexpr std::size_t kLineBlock = std::size_t{1} << 16;
-// Records whose console lines the calling thread builds straight into the console's buffer at a
-// time: about 250 KB of text, no more than the console holds between two writes, so the buffer
-// stays small (a whole report is megabytes).
-constexpr std::size_t kConsoleBlock = std::size_t{1} << 13;
-
-// Appends the lines "i first node value" of the sorted records [begin, end) to `text`, each
-// built in a local buffer and appended in one piece (`first_text` is " first"). Built through
-// fmt::Free instead, tavimoranthel's benchmark run (1,250,000 such lines) took 1.17 times as
-// long (min 0.98, median 1.17 of 15 paired runs).
-void append_record_lines(std::string& text, std::span<const std::int32_t> nodes, std::span<const float> values,
-                         std::size_t begin, std::size_t end, std::string_view first_text) {
-  text.reserve(text.size() + (end - begin) * 32);
-  for (std::size_t k = begin; k < end; ++k) {
-    char line[4 * fmt::kNumberChars];
-    char* p = line;
-    *p++ = ' ';
-    p = fmt::int_chars(p, static_cast<std::int64_t>(k + 1));
-    std::memcpy(p, first_text.data(), first_text.size());
-    p += first_text.size();
-    *p++ = ' ';
-    p = fmt::int_chars(p, nodes[k]);
-    *p++ = ' ';
-    p = fmt::real_chars(p, values[k]);
-    *p++ = '\n';
-    text.append(line, static_cast<std::size_t>(p - line));
-  }
-}
-
-}  // namespace
-
-void report_placed_records(Console& console, std::span<const std::int32_t> nodes, std::span<const float> values,
-                           std::size_t first, int threads) {
-  char first_chars[fmt::kNumberChars + 1] = {' '};
-  const std::string_view first_text(
-      first_chars, static_cast<std::size_t>(fmt::int_chars(first_chars + 1, static_cast<std::int64_t>(first + 1)) - first_chars));
-  TextOutput& out = console.out();
-  if (threads <= 1 || nodes.size() - first <= kLineBlock) {
-    for (std::size_t begin = first; begin < nodes.size(); begin += kConsoleBlock) {
-      // The lines go out as one piece: all but the last line end are in the buffer.
-      append_record_lines(out.buf(), nodes, values, begin, std::min(begin + kConsoleBlock, nodes.size()), first_text);
-      out.buf().pop_back();
-      out.end_line();
-    }
-    return;
-  }
-
-  // With several threads, the blocks are built ahead on other threads, as many at a time as
-  // there are threads, and handed to the console in order as they are done: the same lines in
-  // the same order.
-  const std::size_t blocks = (nodes.size() - first + kLineBlock - 1) / kLineBlock;
-  auto block = [&](std::size_t b) {
-    std::string text;
-    const std::size_t begin = first + b * kLineBlock;
-    append_record_lines(text, nodes, values, begin, std::min(begin + kLineBlock, nodes.size()), first_text);
-    return text;
-  };
-  const auto ahead = static_cast<std::size_t>(threads);
-  std::deque<std::future<std::string>> built;
-  std::size_t next = 0;  // the next block to be started ahead
-  for (std::size_t b = 0; b < blocks; ++b) {
-    for (; next < blocks && next < b + ahead; ++next) {
-      built.push_back(std::async(std::launch::async | std::launch::deferred, block, next));
-    }
-    std::string text = built.front().get();
-    built.pop_front();
-    // The block's lines, handed over as one piece: all but the last line end are in the text.
-    text.pop_back();
-    out.buf().append(text);
-    out.end_line();
-  }
 }
 
 void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,

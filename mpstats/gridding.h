@@ -78,14 +78,6 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
 std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
                          int threads = 1);
 
-// The console lines of the fill that follow " Filling up grid..." when every record is shown:
-// one line "i first node value" for each sorted record from index `first` (sort_records) on,
-// i counted from 1 and first being the number of the first record inside the grid. The lines
-// of a long report are built by up to `threads` threads at once (a caller passes its thread
-// budget, common/threads.h), the same lines in the same order.
-void report_placed_records(Console& console, std::span<const std::int32_t> nodes, std::span<const float> values,
-                           std::size_t first, int threads = 1);
-
 // Fills the value grid from records already read: sorts `nodes` (0 for a record outside the
 // grid) with `values` carried along and places the values in sorted order.
 void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,

@@ -14,6 +14,7 @@
 #include "common/sizes.h"
 #include "common/threads.h"
 #include "mpstats/gridding.h"
+#include "mpstats/placedlines.h"
 #include "mpstats/tavimoranthel/patterns.h"
 
 namespace gs::tavimoranthel {
