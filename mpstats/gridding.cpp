@@ -1,7 +1,9 @@
 #include "mpstats/gridding.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
@@ -37,6 +39,24 @@ void refuse_axis(const GridAxis& axis, const char* n_name, const char* siz_name)
 int column_index(float column) {
   if (column >= 2147483647.0f) return std::numeric_limits<int>::max();
   return static_cast<int>(column);
+}
+
+// Room for every record the file can hold (each value takes at least one character and one
+// separator), up to a bound, on large pages: the records are stored without being copied as
+// the store grows, and only the memory that they fill is ever touched, a few large pages instead
+// of thousands of small ones, each of which costs a fault when first touched. Measured gain:
+// tavimoranthel's benchmark run (1,250,000 records) takes 1.26 times as long by default with
+// the records in plain vectors grown as they come (min 1.17, median 1.26 of 21 paired runs;
+// 1.31 with OMP_NUM_THREADS=8), and 1.05 times as long on large pages without the room
+// reserved (min 1.02, median 1.05).
+void reserve_records(const std::string& name, int nvar, DataRecords& records) {
+  constexpr std::uintmax_t kMostReserved = std::uintmax_t{1} << 26;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || nvar < 1) return;
+  const auto room = static_cast<std::size_t>(std::min(size / (2 * static_cast<std::uintmax_t>(nvar)) + 1, kMostReserved));
+  records.nodes.reserve(room);
+  records.values.reserve(room);
 }
 
 }  // namespace
@@ -92,8 +112,9 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
 
   // Every record, however many the file holds. Sort positions are 32-bit.
   DataRecords records;
-  std::vector<std::int32_t>& nodes = records.nodes;
-  std::vector<float>& values = records.values;
+  reserve_records(name, nvar, records);
+  LargePageVector<std::int32_t>& nodes = records.nodes;
+  LargePageVector<float>& values = records.values;
   Record<float> record(nvar);
   for (;;) {
     const ReadStatus status = record.read(data);
@@ -121,7 +142,7 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
   return grid;
 }
 
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+std::size_t sort_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values,
                          int threads) {
   const int nd = static_cast<int>(nodes.size());
   console.put(fmt::Free().text(" Sorting data file..."));
@@ -136,8 +157,8 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
   return first;
 }
 
-void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
-                   bool report_each, ValueGrid& grid) {
+void place_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values, bool report_each,
+                   ValueGrid& grid) {
   // On one thread: lorikavet's benchmark run (500,000 records in node order) is no faster with
   // its sort shared by 8 threads (1.02, median of 15 paired runs).
   const std::size_t first = sort_records(console, nodes, values);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/grid.h"
+#include "common/largepages.h"
 #include "common/run.h"
 
 namespace gs::mpstats {
@@ -61,8 +62,8 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
 // The records of the data file, in the order of the file until they are sorted: each record's
 // node number (0 for a record outside the grid) and value.
 struct DataRecords {
-  std::vector<std::int32_t> nodes;
-  std::vector<float> values;
+  LargePageVector<std::int32_t> nodes;
+  LargePageVector<float> values;
 };
 
 // The reading step of grid_scattered_data: " Reading data file...", every record of the data
@@ -75,13 +76,13 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
 // first record inside the grid (the records outside come first): placing the records from
 // there on, in order, on their nodes fills the grid, the last record of a node winning. The
 // sort is shared by up to `threads` threads (common/sorting.h), the same permutation.
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
+std::size_t sort_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values,
                          int threads = 1);
 
 // Fills the value grid from records already read: sorts `nodes` (0 for a record outside the
 // grid) with `values` carried along and places the values in sorted order.
-void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
-                   bool report_each, ValueGrid& grid);
+void place_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values, bool report_each,
+                   ValueGrid& grid);
 
 // Indicator code of a node's value against a threshold: 0 above it, 2 for an empty node not
 // above it, 1 at or below it otherwise. The test for "above" comes first, so a threshold below

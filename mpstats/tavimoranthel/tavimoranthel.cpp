@@ -71,7 +71,7 @@ void write_debugging_file(TextOutput dbg, const ThresholdStates& states, std::st
   // last is appended with its line end.
   std::vector<std::string> ended(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) ended[k] = lines[k] + '\n';
-  const std::vector<std::uint8_t>& node_states = states.states();
+  const LargePageVector<std::uint8_t>& node_states = states.states();
   const auto nx = static_cast<std::size_t>(states.grid().x.n);
   for (std::size_t row = 0; row < node_states.size(); row += nx) {
     std::string& buf = dbg.buf();
