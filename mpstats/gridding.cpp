@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
@@ -88,6 +90,30 @@ GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par
   }
   refuse_axis(p.grid.z, "nz", "zsiz");
   return p;
+}
+
+std::vector<DefaultParameterFile::Line> gridding_default_lines(std::vector<DefaultParameterFile::Line> own) {
+  std::vector<DefaultParameterFile::Line> lines{
+      {"BH-data.dat", 29, "- Scattered data file"},
+      {"1  2  3  4", 29, "- Columns for x, y, z, value"},
+      {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
+      {"50 0.5 1.0", 29, "- ny,ymn,ysiz"},
+      {"10 0.5 1.0", 29, "- nz,zmn,zsiz"},
+  };
+  lines.insert(lines.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  return lines;
+}
+
+OpenedRun open_gridding_run(Console& console, const std::vector<std::string>& args, const GriddingProgram& program) {
+  write_version_banner(console, program.title, program.version, Banner::start);
+  ParameterFileSearch search;
+  search.name_length = kShortName;
+  search.default_name = program.parameter_file;
+  search.default_file = program.defaults;
+  ParameterFile par = open_parameter_file(console, args, search);
+  std::string par_name = par.input().name();
+  GriddingParameters gridding = read_gridding_parameters(console, par, program.level_limit);
+  return OpenedRun{std::move(par), std::move(par_name), std::move(gridding)};
 }
 
 std::int32_t node_of(const GridDef& grid, float x, float y, float z) {

@@ -31,6 +31,33 @@ struct GriddingParameters {
 // a node count below 1 and a spacing of 0 or below.
 GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par, int level_limit);
 
+// The lines of a gridding program's default parameter file: the five of lines 1 to 5 (data file,
+// columns, grid), then the program's own.
+std::vector<DefaultParameterFile::Line> gridding_default_lines(std::vector<DefaultParameterFile::Line> own);
+
+// What sets one gridding program's opening apart: its title and version (the start banner), the
+// default name of its parameter file and the file written under that name when none is found,
+// and the most levels its grid may have.
+struct GriddingProgram {
+  const char* title;
+  float version;
+  const char* parameter_file;
+  const DefaultParameterFile* defaults;
+  int level_limit;
+};
+
+// A gridding run after its opening: the parameter file, read up to line 5, its name, and the
+// parameters of lines 1 to 5.
+struct OpenedRun {
+  ParameterFile par;
+  std::string par_name;
+  GriddingParameters gridding;
+};
+
+// The opening of a gridding program's run: the start banner, the parameter file found as every
+// program finds it (open_parameter_file), and parameter lines 1 to 5 (read_gridding_parameters).
+OpenedRun open_gridding_run(Console& console, const std::vector<std::string>& args, const GriddingProgram& program);
+
 // How the gridding talks to the console: lorikavet reports the number of records read,
 // tavimoranthel every record it places.
 struct GriddingReport {

@@ -32,16 +32,12 @@ const DefaultParameterFile kDefaults{
     .title = "Parameters for TAVIMORANTHEL",
     .margin = 15,
     .asterisks = 28,
-    .lines = {
-        {"BH-data.dat", 29, "- Scattered data file"},
-        {"1  2  3  4", 29, "- Columns for x, y, z, value"},
-        {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
-        {"50 0.5 1.0", 29, "- ny,ymn,ysiz"},
-        {"10 0.5 1.0", 29, "- nz,zmn,zsiz"},
+    .lines = mpstats::gridding_default_lines({
         {"4", 29, "- number of thresholds"},
         {"0.1 0.3 0.6 1.2", 29, "- thresholds values"},
         {"tavimoranthel.out", 29, "- output file"},
-    }};
+    })};
+const mpstats::GriddingProgram kProgram{kTitle, kVersion, "TAVIMORANTHEL.par", &kDefaults, kLevelLimit};
 
 // The debugging file: its header, then one line a node (levels, rows, x fastest) with the
 // state of the node for each threshold (1 above, 2 at or below, 3 empty), I5 each, 20 a line.
@@ -128,16 +124,8 @@ class DebuggingFileWriter {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, kTitle, kVersion, Banner::start);
-    ParameterFileSearch search;
-    search.name_length = kNameLength;
-    search.default_name = "TAVIMORANTHEL.par";
-    search.default_file = &kDefaults;
-    ParameterFile par = open_parameter_file(console, args, search);
-    const std::string par_name = par.input().name();
-
     // Parameter lines 1 to 5: data file, columns, grid; then the thresholds and the output.
-    const mpstats::GriddingParameters gridding = mpstats::read_gridding_parameters(console, par, kLevelLimit);
+    auto [par, par_name, gridding] = mpstats::open_gridding_run(console, args, kProgram);
     int nthresholds = 0;
     par.read(nthresholds);
     console.put(fmt::Free().text(" number of thresholds = ").num(nthresholds));
