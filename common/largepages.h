@@ -1,8 +1,10 @@
 // Storage of a large array visited in no order, on large (2 MiB) pages where the system offers
 // them on request (Linux MADV_HUGEPAGE): one translation entry covers 512 times the memory of an
-// ordinary page, so the visits miss the processor's address translation cache far less often.
-// Only about speed: the memory, its contents and what the program does are unchanged. It is
-// used where a figure needs it, nowhere else (gavrinto2's node grid, see its use).
+// ordinary page, so the visits miss the processor's address translation cache far less often,
+// and an array filled once takes a few page faults instead of thousands. Only about speed: the
+// memory, its contents and what the program does are unchanged. It is used where a run
+// measurably gains by it, nowhere else (gavrinto2's node grid, the gridding's records and
+// tavimoranthel's node states, see their uses).
 #pragma once
 
 #include <cstddef>

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "common/threadteam.h"
 
 namespace gs {
 namespace {
@@ -153,10 +149,12 @@ Pos partition_blocks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
   return scan_from(r, k, l, t);
 }
 
-// In a sort shared by several threads, pending sections at least this long are sorted by the
-// next free thread of the team (SortTeam), and a sort is shared only when its whole section is
-// at least twice as long. 1,250,000 node numbers on 2,500,000 nodes with 8 threads: 12.9 ms
-// (median of 9; 11.7 ms with 2^13, 13.9 ms with 2^15, 15.6 ms with 2^16) against 60.8 ms on one.
+// In a sort shared by several threads, pending sections at least this long are handed to the
+// team (ThreadTeam) for its next free thread, and a sort is shared only when its whole section
+// is at least twice as long. Measured gain: 1,250,000 node numbers on 2,500,000 nodes sort in
+// 11.5 ms with 8 threads against 54.4 ms on one (numeric_bench, medians of 9); tavimoranthel's
+// benchmark run with OMP_NUM_THREADS=8 takes 1.22 times as long with its sort on one thread
+// (min 0.94, median 1.22 of 21 paired runs).
 constexpr Pos kSharedSection = Pos{1} << 14;
 // ... provided that the thread is left with a section at least this long to sort meanwhile: a
 // partition that splits off only a few keys (ties, orders that defeat the middle pivot) hands
@@ -195,9 +193,6 @@ bool finish_if_distinct(const Records<K, C, NC>& r, Pos i, Pos j) {
   return true;
 }
 
-template <class K, class C, int NC>
-class SortTeam;
-
 // Sorts section i..j (0-based, inclusive): the classic steps, each partition made by whichever of
 // the equivalent partitions above fits, and the shortcuts of the header:
 //   - pivot equal to the section's known largest key: no key is above it, so the left scan
@@ -219,7 +214,7 @@ class SortTeam;
 // finish_if_distinct is tried, and that finishes only sections whose one order the partitions
 // reach as well), so whichever thread sorts it, and whenever, the permutation is the same.
 template <class K, class C, int NC>
-void quicksort(const Records<K, C, NC>& r, const Pending<K>& start, int deep, SortTeam<K, C, NC>* team) {
+void quicksort(const Records<K, C, NC>& r, const Pending<K>& start, int deep, ThreadTeam* team) {
   K* a = r.key;
   Pending<K> stack[kStackSize];
   int m = 0;  // pending sections on the stack
@@ -279,7 +274,7 @@ void quicksort(const Records<K, C, NC>& r, const Pending<K>& start, int deep, So
         bounds = left;
       }
       if (team != nullptr && later.j - later.i + 1 >= kSharedSection && j - i + 1 >= kSharedRest) {
-        team->hand_off(later, deep);
+        team->hand_off([r, later, deep, team] { quicksort(r, later, deep, team); });
       } else {
         stack[m++] = later;
       }
@@ -295,75 +290,6 @@ void quicksort(const Records<K, C, NC>& r, const Pending<K>& start, int deep, So
   }
 }
 
-// The threads that share one sort: the calling thread and up to threads - 1 helpers, taking
-// the sections handed off, in the order handed off, until every one is sorted. Each runs quicksort,
-// the same steps as a sort on one thread. A failure on any thread (an allocation of
-// finish_if_distinct) is raised on the calling thread once all have stopped.
-template <class K, class C, int NC>
-class SortTeam {
- public:
-  explicit SortTeam(const Records<K, C, NC>& records) : records_(records) {}
-
-  void hand_off(const Pending<K>& section, int deep) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      tasks_.push_back(Task{section, deep});
-      ++unfinished_;
-    }
-    ready_.notify_one();
-  }
-
-  void sort(const Pending<K>& whole, int deep, int threads) {
-    hand_off(whole, deep);
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(threads - 1));
-    try {
-      for (int k = 1; k < threads; ++k) helpers.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      // No more threads to be had: those already started, and this one, do the work.
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
-  struct Task {
-    Pending<K> section;
-    int deep;
-  };
-
-  // Sorts sections until none is left unsorted.
-  void work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      ready_.wait(lock, [this] { return !tasks_.empty() || unfinished_ == 0; });
-      if (tasks_.empty()) return;
-      const Task task = tasks_.front();
-      tasks_.pop_front();
-      if (!failure_) {
-        lock.unlock();
-        try {
-          quicksort(records_, task.section, task.deep, this);
-        } catch (...) {
-          lock.lock();
-          if (!failure_) failure_ = std::current_exception();
-          lock.unlock();
-        }
-        lock.lock();
-      }
-      if (--unfinished_ == 0) ready_.notify_all();
-    }
-  }
-
-  const Records<K, C, NC> records_;
-  std::mutex mutex_;  // guards everything below
-  std::condition_variable ready_;
-  std::deque<Task> tasks_;
-  int unfinished_ = 0;  // sections handed off and not yet sorted
-  std::exception_ptr failure_;
-};
-
 template <class K, class C, int NC>
 void sort_section(int first, int last, K* keys, C* companion, int threads) {
   if (static_cast<Pos>(last) - static_cast<Pos>(first) < 1) return;
@@ -372,10 +298,11 @@ void sort_section(int first, int last, K* keys, C* companion, int threads) {
   const Records<K, C, NC> records{keys, companion};
   const Pending<K> whole{static_cast<Pos>(first) - 1, static_cast<Pos>(last) - 1, Bounds<K>{}, 0};
   const int deep = 2 * static_cast<int>(std::bit_width(static_cast<std::uint64_t>(whole.j - whole.i + 1))) + 8;
-  threads = std::max(threads, 1);
   if (threads > 1 && whole.j - whole.i + 1 >= 2 * kSharedSection) {
-    // Measured gain: see kSharedSection.
-    SortTeam<K, C, NC>(records).sort(whole, deep, threads);
+    // Measured gain: see kSharedSection. A failure on any thread (an allocation of
+    // finish_if_distinct) is raised here once every thread has stopped.
+    ThreadTeam team(threads);
+    team.run([&] { quicksort<K, C, NC>(records, whole, deep, &team); });
   } else {
     quicksort<K, C, NC>(records, whole, deep, nullptr);
   }

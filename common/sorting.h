@@ -28,15 +28,14 @@
 // A long section may be sorted by several threads at once: the sections that a partition
 // leaves are disjoint and each is sorted by the same steps whichever thread takes it, so the
 // permutation is the same for every number of threads. `threads` is how many may share the
-// sort, the calling thread included (common/threads.h: thread_budget() for what the user allows); by default 1, the calling thread alone, as short sections always are.
+// sort, the calling thread included: a caller passes its thread budget (common/threads.h,
+// thread_budget()). By default 1, the calling thread alone, as short sections always are.
 //
 // Errors: a null array, or first < 1 on a section of two or more elements, throws
 // std::invalid_argument before anything is changed.
 #pragma once
 
 #include <cstdint>
-
-#include "common/threads.h"
 
 namespace gs {
 

@@ -1,16 +1,17 @@
 #include "mpstats/gridding.h"
 
 #include <algorithm>
-#include <cstring>
-#include <deque>
-#include <future>
+#include <filesystem>
+#include <iterator>
 #include <limits>
-#include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "common/columnfile.h"
 #include "common/filenames.h"
 #include "common/sizes.h"
 #include "common/sorting.h"
+#include "mpstats/placedlines.h"
 
 namespace gs::mpstats {
 
@@ -39,6 +40,24 @@ void refuse_axis(const GridAxis& axis, const char* n_name, const char* siz_name)
 int column_index(float column) {
   if (column >= 2147483647.0f) return std::numeric_limits<int>::max();
   return static_cast<int>(column);
+}
+
+// Room for every record the file can hold (each value takes at least one character and one
+// separator), up to a bound, on large pages: the records are stored without being copied as
+// the store grows, and only the memory that they fill is ever touched, a few large pages instead
+// of thousands of small ones, each of which costs a fault when first touched. Measured gain:
+// tavimoranthel's benchmark run (1,250,000 records) takes 1.26 times as long by default with
+// the records in plain vectors grown as they come (min 1.17, median 1.26 of 21 paired runs;
+// 1.31 with OMP_NUM_THREADS=8), and 1.05 times as long on large pages without the room
+// reserved (min 1.02, median 1.05).
+void reserve_records(const std::string& name, int nvar, DataRecords& records) {
+  constexpr std::uintmax_t kMostReserved = std::uintmax_t{1} << 26;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || nvar < 1) return;
+  const auto room = static_cast<std::size_t>(std::min(size / (2 * static_cast<std::uintmax_t>(nvar)) + 1, kMostReserved));
+  records.nodes.reserve(room);
+  records.values.reserve(room);
 }
 
 }  // namespace
@@ -72,6 +91,30 @@ GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par
   return p;
 }
 
+std::vector<DefaultParameterFile::Line> gridding_default_lines(std::vector<DefaultParameterFile::Line> own) {
+  std::vector<DefaultParameterFile::Line> lines{
+      {"BH-data.dat", 29, "- Scattered data file"},
+      {"1  2  3  4", 29, "- Columns for x, y, z, value"},
+      {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
+      {"50 0.5 1.0", 29, "- ny,ymn,ysiz"},
+      {"10 0.5 1.0", 29, "- nz,zmn,zsiz"},
+  };
+  lines.insert(lines.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  return lines;
+}
+
+OpenedRun open_gridding_run(Console& console, const std::vector<std::string>& args, const GriddingProgram& program) {
+  write_version_banner(console, program.title, program.version, Banner::start);
+  ParameterFileSearch search;
+  search.name_length = kShortName;
+  search.default_name = program.parameter_file;
+  search.default_file = program.defaults;
+  ParameterFile par = open_parameter_file(console, args, search);
+  std::string par_name = par.input().name();
+  GriddingParameters gridding = read_gridding_parameters(console, par, program.level_limit);
+  return OpenedRun{std::move(par), std::move(par_name), std::move(gridding)};
+}
+
 std::int32_t node_of(const GridDef& grid, float x, float y, float z) {
   GridCell cell;
   if (!grid.find_cell(x, y, z, cell)) return 0;
@@ -94,8 +137,9 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
 
   // Every record, however many the file holds. Sort positions are 32-bit.
   DataRecords records;
-  std::vector<std::int32_t>& nodes = records.nodes;
-  std::vector<float>& values = records.values;
+  reserve_records(name, nvar, records);
+  LargePageVector<std::int32_t>& nodes = records.nodes;
+  LargePageVector<float>& values = records.values;
   Record<float> record(nvar);
   for (;;) {
     const ReadStatus status = record.read(data);
@@ -123,15 +167,13 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
   return grid;
 }
 
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values) {
+std::size_t sort_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values,
+                         int threads) {
   const int nd = static_cast<int>(nodes.size());
   console.put(fmt::Free().text(" Sorting data file..."));
   // The value is the only companion that is used afterwards; the permutation depends on the
-  // keys alone, so carrying the coordinates along would change nothing. The sort is shared by
-  // the machine's threads (the same permutation): tavimoranthel's benchmark run (bench/mpstats,
-  // 1,250,000 records) takes 0.86 times as long as with the sort on one thread (min 0.74,
-  // median 0.86 of 15 paired runs); lorikavet's dense run is no slower.
-  sort_with_companion(1, nd, nodes.data(), values.data(), thread_budget());
+  // keys alone, so carrying the coordinates along would change nothing.
+  sort_with_companion(1, nd, nodes.data(), values.data(), threads);
 
   console.put(fmt::Free().text(" Filling up grid..."));
   // Records outside the grid (node 0) come first after the sort.
@@ -140,77 +182,10 @@ std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std
   return first;
 }
 
-namespace {
-
-// Records whose console lines are built as one block of text.
-constexpr std::size_t kLineBlock = std::size_t{1} << 16;
-
-// Appends the lines "i first node value" of the sorted records [begin, end) to `text`, each
-// built in a local buffer and appended in one piece (`first_text` is " first"). Built through
-// fmt::Free instead, tavimoranthel's benchmark run (1,250,000 such lines) took 1.17 times as
-// long (min 0.98, median 1.17 of 15 paired runs).
-void append_record_lines(std::string& text, std::span<const std::int32_t> nodes, std::span<const float> values,
-                         std::size_t begin, std::size_t end, std::string_view first_text) {
-  text.reserve(text.size() + (end - begin) * 32);
-  for (std::size_t k = begin; k < end; ++k) {
-    char line[4 * fmt::kNumberChars];
-    char* p = line;
-    *p++ = ' ';
-    p = fmt::int_chars(p, static_cast<std::int64_t>(k + 1));
-    std::memcpy(p, first_text.data(), first_text.size());
-    p += first_text.size();
-    *p++ = ' ';
-    p = fmt::int_chars(p, nodes[k]);
-    *p++ = ' ';
-    p = fmt::real_chars(p, values[k]);
-    *p++ = '\n';
-    text.append(line, static_cast<std::size_t>(p - line));
-  }
-}
-
-}  // namespace
-
-void report_placed_records(Console& console, std::span<const std::int32_t> nodes, std::span<const float> values,
-                           std::size_t first, int threads) {
-  char first_chars[fmt::kNumberChars + 1] = {' '};
-  const std::string_view first_text(
-      first_chars, static_cast<std::size_t>(fmt::int_chars(first_chars + 1, static_cast<std::int64_t>(first + 1)) - first_chars));
-  const std::size_t count = nodes.size() - first;
-  const std::size_t blocks = (count + kLineBlock - 1) / kLineBlock;
-  auto block = [&](std::size_t b) {
-    std::string text;
-    const std::size_t begin = first + b * kLineBlock;
-    append_record_lines(text, nodes, values, begin, std::min(begin + kLineBlock, nodes.size()), first_text);
-    return text;
-  };
-  threads = std::max(threads, 1);
-  // With several threads, the blocks are built ahead on other threads, as many at a time as
-  // there are threads, and handed to the console in order as they are done: the same lines in
-  // the same order.
-  const std::size_t ahead = threads > 1 && blocks > 1 ? static_cast<std::size_t>(threads) : 0;
-  std::deque<std::future<std::string>> built;
-  std::size_t next = 0;  // the next block to be started ahead
-  TextOutput& out = console.out();
-  for (std::size_t b = 0; b < blocks; ++b) {
-    for (; next < blocks && next < b + ahead; ++next) {
-      built.push_back(std::async(std::launch::async | std::launch::deferred, block, next));
-    }
-    std::string text;
-    if (ahead > 0) {
-      text = built.front().get();
-      built.pop_front();
-    } else {
-      text = block(b);
-    }
-    // The block's lines, handed over as one piece: all but the last line end are in the text.
-    text.pop_back();
-    out.buf().append(text);
-    out.end_line();
-  }
-}
-
-void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
-                   bool report_each, ValueGrid& grid) {
+void place_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values, bool report_each,
+                   ValueGrid& grid) {
+  // On one thread: lorikavet's benchmark run (500,000 records in node order) is no faster with
+  // its sort shared by 8 threads (1.02, median of 15 paired runs).
   const std::size_t first = sort_records(console, nodes, values);
   if (report_each) report_placed_records(console, nodes, values, first);
   const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count().value());

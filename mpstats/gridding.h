@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/grid.h"
+#include "common/largepages.h"
 #include "common/run.h"
-#include "common/threads.h"
 
 namespace gs::mpstats {
 
@@ -30,6 +30,33 @@ struct GriddingParameters {
 // ("Array too large!" when nx or ny is above 500 or nz above `level_limit`), a column below 1,
 // a node count below 1 and a spacing of 0 or below.
 GriddingParameters read_gridding_parameters(Console& console, ParameterFile& par, int level_limit);
+
+// The lines of a gridding program's default parameter file: the five of lines 1 to 5 (data file,
+// columns, grid), then the program's own.
+std::vector<DefaultParameterFile::Line> gridding_default_lines(std::vector<DefaultParameterFile::Line> own);
+
+// What sets one gridding program's opening apart: its title and version (the start banner), the
+// default name of its parameter file and the file written under that name when none is found,
+// and the most levels its grid may have.
+struct GriddingProgram {
+  const char* title;
+  float version;
+  const char* parameter_file;
+  const DefaultParameterFile* defaults;
+  int level_limit;
+};
+
+// A gridding run after its opening: the parameter file, read up to line 5, its name, and the
+// parameters of lines 1 to 5.
+struct OpenedRun {
+  ParameterFile par;
+  std::string par_name;
+  GriddingParameters gridding;
+};
+
+// The opening of a gridding program's run: the start banner, the parameter file found as every
+// program finds it (open_parameter_file), and parameter lines 1 to 5 (read_gridding_parameters).
+OpenedRun open_gridding_run(Console& console, const std::vector<std::string>& args, const GriddingProgram& program);
 
 // How the gridding talks to the console: lorikavet reports the number of records read,
 // tavimoranthel every record it places.
@@ -62,8 +89,8 @@ ValueGrid grid_scattered_data(Console& console, const GriddingParameters& params
 // The records of the data file, in the order of the file until they are sorted: each record's
 // node number (0 for a record outside the grid) and value.
 struct DataRecords {
-  std::vector<std::int32_t> nodes;
-  std::vector<float> values;
+  LargePageVector<std::int32_t> nodes;
+  LargePageVector<float> values;
 };
 
 // The reading step of grid_scattered_data: " Reading data file...", every record of the data
@@ -74,21 +101,15 @@ DataRecords read_scattered_data(Console& console, const GriddingParameters& para
 // The sort of grid_scattered_data: " Sorting data file...", the records sorted by node number
 // with the values carried along, and " Filling up grid...". Returns the index (from 0) of the
 // first record inside the grid (the records outside come first): placing the records from
-// there on, in order, on their nodes fills the grid, the last record of a node winning.
-std::size_t sort_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values);
-
-// The console lines of the fill that follow " Filling up grid..." when every record is shown:
-// one line "i first node value" for each sorted record from index `first` (sort_records) on,
-// i counted from 1 and first being the number of the first record inside the grid. The lines
-// of a long report are built by up to `threads` threads at once (common/threads.h), the same
-// lines in the same order.
-void report_placed_records(Console& console, std::span<const std::int32_t> nodes, std::span<const float> values,
-                           std::size_t first, int threads = 1);
+// there on, in order, on their nodes fills the grid, the last record of a node winning. The
+// sort is shared by up to `threads` threads (common/sorting.h), the same permutation.
+std::size_t sort_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values,
+                         int threads = 1);
 
 // Fills the value grid from records already read: sorts `nodes` (0 for a record outside the
 // grid) with `values` carried along and places the values in sorted order.
-void place_records(Console& console, std::vector<std::int32_t>& nodes, std::vector<float>& values,
-                   bool report_each, ValueGrid& grid);
+void place_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values, bool report_each,
+                   ValueGrid& grid);
 
 // Indicator code of a node's value against a threshold: 0 above it, 2 for an empty node not
 // above it, 1 at or below it otherwise. The test for "above" comes first, so a threshold below

@@ -4,7 +4,9 @@
 //   - sort_with_companion on 10,000,000 random node numbers with their values, against std::sort
 //     of the same records held as pairs (target: at most 1.5 times the std::sort time);
 //   - sort_with_companion on 1,250,000 node numbers of which half share one node (target: under
-//     one second), half outside the grid, and in an organ-pipe order.
+//     one second), half outside the grid, and in an organ-pipe order;
+//   - sort_with_companion on 1,250,000 node numbers over 2,500,000 nodes (tavimoranthel's
+//     benchmark run) shared by 1, 2, 4 and 8 threads (wall time).
 // Run: build-bench/bin/numeric_bench
 #include <benchmark/benchmark.h>
 
@@ -73,12 +75,12 @@ Nodes random_nodes(std::size_t n, std::int32_t nodes, int outside, unsigned seed
   return c;
 }
 
-void sort_nodes(benchmark::State& state, const Nodes& input) {
+void sort_nodes(benchmark::State& state, const Nodes& input, int threads = 1) {
   for (auto _ : state) {
     state.PauseTiming();
     Nodes c = input;
     state.ResumeTiming();
-    gs::sort_with_companion(1, static_cast<int>(c.key.size()), c.key.data(), c.value.data());
+    gs::sort_with_companion(1, static_cast<int>(c.key.size()), c.key.data(), c.value.data(), threads);
     benchmark::DoNotOptimize(c.key.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(input.key.size()));
@@ -148,6 +150,14 @@ void BM_SortNodeNumbers_HalfOutside(benchmark::State& state) {
   sort_nodes(state, input);
 }
 BENCHMARK(BM_SortNodeNumbers_HalfOutside)->Unit(benchmark::kMillisecond);
+
+// The records of tavimoranthel's benchmark run: 1,250,000 node numbers on a 500 x 500 x 10 grid,
+// the sort shared by state.range(0) threads.
+void BM_SortNodeNumbers_Shared(benchmark::State& state) {
+  static const Nodes input = random_nodes(kGridded, 2'500'000, 0, 5);
+  sort_nodes(state, input, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_SortNodeNumbers_Shared)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 1,250,000 distinct node numbers in an organ-pipe order (odd numbers up, even numbers down),
 // which defeats a middle pivot (target: under one second with the whole run of tavimoranthel).

@@ -23,18 +23,14 @@ const DefaultParameterFile kDefaults{
     .title = "Parameters for LORIKAVET",
     .margin = 15,
     .asterisks = 24,
-    .lines = {
-        {"BH-data.dat", 29, "- Scattered data file"},
-        {"1  2  3  4", 29, "- Columns for x, y, z, value"},
-        {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
-        {"50 0.5 1.0", 29, "- ny,ymn,ysiz"},
-        {"10 0.5 1.0", 29, "- nz,zmn,zsiz"},
+    .lines = mpstats::gridding_default_lines({
         {"20", 31, "- max connectivity calculated"},
         {"5", 31, "- number of thresholds"},
         {"0.1 0.2 0.5 1.0 2.0", 31, "- thresholds"},
         {"drevakx.out", 31, "- output file - x direction"},
         {"drevaky.out", 31, "- output file - y direction"},
-    }};
+    })};
+const mpstats::GriddingProgram kProgram{kTitle, kVersion, "lorikavet.par", &kDefaults, kLevelLimit};
 
 // The arrays of a run: the thresholds and a row of the result, the counts of every threshold
 // for the run lengths that a grid line can hold (the longer ones have none), and the value grid.
@@ -83,16 +79,8 @@ void write_direction(TextOutput& file, const mpstats::ValueGrid& grid, const std
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, kTitle, kVersion, Banner::start);
-    ParameterFileSearch search;
-    search.name_length = kShortName;
-    search.default_name = "lorikavet.par";
-    search.default_file = &kDefaults;
-    ParameterFile par = open_parameter_file(console, args, search);
-    const std::string par_name = par.input().name();
-
     // Parameter lines 1 to 5: data file, columns, grid; then L, the thresholds, the outputs.
-    const mpstats::GriddingParameters gridding = mpstats::read_gridding_parameters(console, par, kLevelLimit);
+    auto [par, par_name, gridding] = mpstats::open_gridding_run(console, args, kProgram);
     int max_length = 0;
     par.read(max_length);
     console.put(fmt::Free().text(" max conn. calculated = ").num(max_length));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/largepages.h"
 #include "mpstats/gridding.h"
 
 namespace gs::tavimoranthel {
@@ -71,7 +72,7 @@ class ThresholdStates {
 
   const GridDef& grid() const { return grid_; }
   // The states of all nodes, x fastest, then y, then z.
-  const std::vector<std::uint8_t>& states() const { return states_; }
+  const LargePageVector<std::uint8_t>& states() const { return states_; }
   // The thresholds in the order given, and ascending.
   const std::vector<float>& thresholds() const { return thresholds_; }
   const std::vector<float>& sorted() const { return sorted_; }
@@ -83,7 +84,10 @@ class ThresholdStates {
   std::vector<float> thresholds_;
   std::vector<float> sorted_;
   std::vector<int> position_;
-  std::vector<std::uint8_t> states_;
+  // On large pages (a grid of 500 x 500 x 10 nodes fills six hundred small ones): the benchmark
+  // run (bench/mpstats) takes 1.04 times as long with a plain vector (min 1.01, median 1.04 of
+  // 21 paired runs).
+  LargePageVector<std::uint8_t> states_;
 };
 
 // The counts of every threshold, in the order given: the same as count_patterns(grid, t) for

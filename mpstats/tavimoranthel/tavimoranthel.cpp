@@ -12,7 +12,9 @@
 #include "common/run.h"
 #include "common/runfiles.h"
 #include "common/sizes.h"
+#include "common/threads.h"
 #include "mpstats/gridding.h"
+#include "mpstats/placedlines.h"
 #include "mpstats/tavimoranthel/patterns.h"
 
 namespace gs::tavimoranthel {
@@ -29,16 +31,12 @@ const DefaultParameterFile kDefaults{
     .title = "Parameters for TAVIMORANTHEL",
     .margin = 15,
     .asterisks = 28,
-    .lines = {
-        {"BH-data.dat", 29, "- Scattered data file"},
-        {"1  2  3  4", 29, "- Columns for x, y, z, value"},
-        {"50 0.5 1.0", 29, "- nx,xmn,xsiz"},
-        {"50 0.5 1.0", 29, "- ny,ymn,ysiz"},
-        {"10 0.5 1.0", 29, "- nz,zmn,zsiz"},
+    .lines = mpstats::gridding_default_lines({
         {"4", 29, "- number of thresholds"},
         {"0.1 0.3 0.6 1.2", 29, "- thresholds values"},
         {"tavimoranthel.out", 29, "- output file"},
-    }};
+    })};
+const mpstats::GriddingProgram kProgram{kTitle, kVersion, "TAVIMORANTHEL.par", &kDefaults, kLevelLimit};
 
 // The debugging file: its header, then one line a node (levels, rows, x fastest) with the
 // state of the node for each threshold (1 above, 2 at or below, 3 empty), I5 each, 20 a line.
@@ -68,7 +66,7 @@ void write_debugging_file(TextOutput dbg, const ThresholdStates& states, std::st
   // last is appended with its line end.
   std::vector<std::string> ended(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) ended[k] = lines[k] + '\n';
-  const std::vector<std::uint8_t>& node_states = states.states();
+  const LargePageVector<std::uint8_t>& node_states = states.states();
   const auto nx = static_cast<std::size_t>(states.grid().x.n);
   for (std::size_t row = 0; row < node_states.size(); row += nx) {
     std::string& buf = dbg.buf();
@@ -80,14 +78,16 @@ void write_debugging_file(TextOutput dbg, const ThresholdStates& states, std::st
   dbg.close();
 }
 
-// The debugging file written on a thread of its own, from the moment the node states are known.
-// finish() waits for it and raises its failure (a file that cannot be created or written) on
-// the calling thread; where no thread can be had, finish() writes the file itself. A run that
-// ends before finish() (a stop or a failure on the calling thread) stops the writing at the
-// next row, keeping what was written.
+// The debugging file written on a thread of its own, from the moment the node states are known,
+// where the process may run on two processors or more (common/threads.h); elsewhere finish()
+// writes it on the calling thread. finish() waits for the thread and raises its failure (a file
+// that cannot be created or written) on the calling thread. A run that ends before finish() (a
+// stop or a failure on the calling thread) stops the writing at the next row, keeping what was
+// written.
 class DebuggingFileWriter {
  public:
   DebuggingFileWriter(const RunFiles& files, const ThresholdStates& states) : files_(files), states_(states) {
+    if (!writer_thread_allowed()) return;
     try {
       thread_ = std::jthread([this](std::stop_token stop) { write(stop); });
     } catch (const std::system_error&) {
@@ -123,16 +123,8 @@ class DebuggingFileWriter {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run_program(in, out, err, [&](Console& console) {
-    write_version_banner(console, kTitle, kVersion, Banner::start);
-    ParameterFileSearch search;
-    search.name_length = kShortName;
-    search.default_name = "TAVIMORANTHEL.par";
-    search.default_file = &kDefaults;
-    ParameterFile par = open_parameter_file(console, args, search);
-    const std::string par_name = par.input().name();
-
     // Parameter lines 1 to 5: data file, columns, grid; then the thresholds and the output.
-    const mpstats::GriddingParameters gridding = mpstats::read_gridding_parameters(console, par, kLevelLimit);
+    auto [par, par_name, gridding] = mpstats::open_gridding_run(console, args, kProgram);
     int nthresholds = 0;
     par.read(nthresholds);
     console.put(fmt::Free().text(" number of thresholds = ").num(nthresholds));
@@ -163,21 +155,21 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // The gridding: the values go straight into the node states (no grid of values is kept).
     ThresholdStates states(gridding.grid, thresholds);
     mpstats::DataRecords records = mpstats::read_scattered_data(console, gridding, mpstats::GriddingReport{});
-    const std::size_t first = mpstats::sort_records(console, records.nodes, records.values);
+    // The computing threads that the user allows: the sort and the placed records' lines.
+    const int threads = thread_budget();
+    const std::size_t first = mpstats::sort_records(console, records.nodes, records.values, threads);
     for (std::size_t k = first; k < records.nodes.size(); ++k) states.place(records.nodes[k], records.values[k]);
 
     // The debugging file depends on the node states alone: it is written on a thread of its own
-    // while this one shows the placed records and the levels and counts the patterns (before
+    // (where two processors are allowed) while this one shows the placed records and the levels and counts the patterns (before
     // " Calculating MP Probabilities..." is shown, so that the counting too overlaps the
     // writing). A failure of the file is raised where writing it in turn on this thread would
     // raise it, after the level lines, and before a failure of the counting. Measured gain:
-    // the benchmark run (bench/mpstats) takes 0.79 times as long as with the file written on
-    // this thread (min 0.68, median 0.79 of 15 paired runs).
+    // by default the benchmark run (bench/mpstats) takes 1.11 times as long with the file
+    // written on this thread (min 0.98, median 1.11 of 21 paired runs).
     DebuggingFileWriter debugging(files, states);
-    // The placed records' lines (a 32 MB console on the benchmark run) are built on the
-    // machine's threads: the run takes 0.82 times as long as with this thread alone (min 0.62,
-    // median 0.82 of 15 paired runs).
-    mpstats::report_placed_records(console, records.nodes, records.values, first, thread_budget());
+    // The placed records' lines: a 40 MB console on the benchmark run.
+    mpstats::report_placed_records(console, records.nodes, records.values, first, threads);
     mpstats::announce_indicator_coding(console, gridding.grid.z.n);
     std::vector<PatternCounts> counts;
     try {

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "common/testing/temp_folder.h"
-#include "common/testing/xorshift.h"
 
 namespace gs::mpstats {
 namespace {
@@ -44,49 +43,6 @@ Placed place(const GridDef& def, std::vector<std::int32_t> nodes, std::vector<fl
   }
   p.console = out.str();
   return p;
-}
-
-// The line of each placed record, built in place, is the free-form record "i first node value"
-// as fmt::Free builds it: records outside the grid first (not reported), values of every size.
-// A long report, built in blocks on several threads, gives the same lines in the same order as
-// the calling thread alone.
-TEST(SortRecords, PlacedRecordLinesAsFreeFormRecords) {
-  gs::testing::Xorshift rng(0x1234567ULL);
-  const float specials[] = {0.0f, -0.0f, 1.0f, -999.0f, 1.0e-7f, 3.4028235e38f, 123456792.0f, 0.1f};
-  for (const int records : {3000, 200000}) {
-    std::vector<std::int32_t> nodes;
-    std::vector<float> values;
-    for (int k = 0; k < records; ++k) {
-      nodes.push_back(rng.pick(0, 4) == 0 ? 0 : rng.pick(1, 2000000000));
-      values.push_back(rng.pick(0, 3) == 0 ? specials[rng.pick(0, 7)]
-                                           : static_cast<float>(rng.pick(-1000000, 1000000)) / static_cast<float>(rng.pick(1, 4096)));
-    }
-    std::istringstream in;
-    std::ostringstream sorting;
-    std::size_t outside = 0;
-    {
-      Console console(in, sorting);
-      outside = sort_records(console, nodes, values);
-      console.out().flush();
-    }
-    EXPECT_EQ(sorting.str(), "  Sorting data file...\n  Filling up grid...\n");
-    EXPECT_GT(outside, 0u);
-    std::string expected;
-    const int first = static_cast<int>(outside) + 1;
-    for (int i = first; i <= records; ++i) {
-      const auto k = static_cast<std::size_t>(i - 1);
-      expected += fmt::Free().num(i).num(first).num(nodes[k]).num(values[k]).str() + "\n";
-    }
-    for (const int threads : {1, 3, kMostThreads}) {
-      std::ostringstream out;
-      {
-        Console console(in, out);
-        report_placed_records(console, nodes, values, outside, threads);
-        console.out().flush();
-      }
-      EXPECT_EQ(out.str(), expected) << records << " records, threads " << threads;
-    }
-  }
 }
 
 TEST(GriddingIndicatorCode, AboveComesBeforeEmpty) {
