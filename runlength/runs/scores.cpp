@@ -30,11 +30,6 @@ void shared_tent(int len, int s, int top, int& out_len, int& out_s) {
 // per-node scoring at 1,000 nodes, on one thread, fell to about 3.
 constexpr int kLanes = KeyProducts::kLanes;
 
-// Helpers of the main thread in the scoring of a switch. Measured on runs at 10,000 nodes (one
-// realization): 0.86 s with five helpers, 1.09 s with three, 1.80 s with none; at 1,000 nodes,
-// where a switch has a few hundred keys, 0.03-0.04 s either way.
-constexpr int kMostHelpers = 5;
-
 // The products of the lanes times the factors at l = 2..head, each lane's factor of class A and
 // then of class B at each length. A tent lies in 0..l: where the table holds every difference
 // from a - l to a and from b - l to b, which it does unless the string has millions of nodes,
@@ -156,8 +151,7 @@ std::size_t SharedScores::KeyHash::operator()(const ScoreKey& k) const {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SharedScores::SharedScores(int nnodes, int top)
-    : n_(nnodes), top_(top), crew_(Crew::helpers_here(kMostHelpers)), blocks_(nnodes) {
+SharedScores::SharedScores(int nnodes, int top) : n_(nnodes), top_(top), blocks_(nnodes) {
   const auto size = static_cast<std::size_t>(nnodes) + 1;
   slot_of_.assign(size, 0);
   where_.assign(size, 0);
@@ -285,19 +279,10 @@ void SharedScores::score(RunState& st, const Geometry& g, const PenaltyTable& pe
   for (int slot : live_) order_[bucket_[head_[slot]]++] = slot;
 
   products_.prepare(st, top_, penalty);
-  // Each block of keys is an item of the crew's job: its products and its lines. The blocks of
-  // the longest heads, the longest to multiply out, are taken first, so that the threads finish
-  // together.
-  const std::size_t blocks = (order_.size() + kLanes - 1) / kLanes;
   ordered_value_.resize(order_.size());
   ordered_line_.resize(order_.size());
-  crew_.run(blocks, [&](std::size_t item) {
-    const std::size_t first = (blocks - 1 - item) * kLanes;
-    const std::size_t count = std::min<std::size_t>(kLanes, order_.size() - first);
-    double* value = ordered_value_.data() + first;
-    products_.multiply(key_.data(), order_.data() + first, count, head_.data(), value);
-    for (std::size_t k = 0; k < count; ++k) ordered_line_[first + k] = score_line(value[k]);
-  });
+  products_.multiply(key_.data(), order_.data(), order_.size(), head_.data(), ordered_value_.data());
+  for (std::size_t k = 0; k < order_.size(); ++k) ordered_line_[k] = score_line(ordered_value_[k]);
   for (std::size_t k = 0; k < order_.size(); ++k) value_[static_cast<std::size_t>(order_[k])] = ordered_value_[k];
   const double* value = value_.data();
   const int* slot_of = slot_of_.data();

@@ -20,7 +20,6 @@
 #include "runlength/runs/penalty.h"
 #include "runlength/runs/simulation.h"
 #include "runlength/runs/state.h"
-#include "runlength/runs/threads.h"
 
 namespace gs::runs {
 
@@ -104,12 +103,10 @@ class SharedScores final : public Scoring {
   std::unordered_map<ScoreKey, int, KeyHash> index_;
   bool sorted_ = false;  // st.cand in node order
 
-  // Scratch of a switch.
+  // Scratch of a switch: the keys by increasing head, their scores and "debug.out" lines in that
+  // order.
   KeyProducts products_;
-  Crew crew_;
   std::vector<int> order_, bucket_;
-  // The scores and "debug.out" lines of the keys in order_, in its order: each block of keys
-  // writes its own stretch, so that no two threads write into one cache line.
   std::vector<double> ordered_value_;
   std::vector<ScoreLine> ordered_line_;
   // The "debug.out" blocks, written while the next switch is scored.

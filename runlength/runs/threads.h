@@ -1,5 +1,5 @@
-// The threads of a run: the scoring of a switch shared by a crew of threads, the count on which
-// one thread waits for another, and the watch on waits that a busy machine makes long.
+// The waits of the "debug.out" writer: the count on which one thread waits for another, and the
+// watch on waits that a busy machine makes long.
 //
 // A switch takes from a few to a few hundred microseconds, and there is one after another, so
 // a thread that waits for the next one first watches its count for a while (a fifth of a
@@ -9,7 +9,7 @@
 // On a machine whose processors are all taken by other work, the system pauses threads for
 // milliseconds at a time, and a thread that holds work the others wait for stalls them all. A
 // run that meets such stalls again and again stops handing work to other threads and does it
-// on its own thread, as fast as a run on one thread.
+// on its own thread.
 #pragma once
 
 #include <atomic>
@@ -19,8 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace gs::runs {
 
@@ -53,43 +51,6 @@ class StallWatch {
  private:
   int stalls_ = 0;
   int calm_ = 0;  // waits without a stall since the last stall was forgiven
-};
-
-// Threads that help the thread that calls run() with the items of one job at a time. Items are
-// taken one by one from a shared count, by the caller and by whichever helpers are free: a
-// helper that is slow to wake finds the items taken and holds nothing up. Once the caller has
-// stalled on items that paused helpers held, it runs the later jobs alone.
-class Crew {
- public:
-  // The calling thread and up to `helpers` more; 0 runs every job in the caller alone.
-  explicit Crew(int helpers);
-  ~Crew();
-  Crew(const Crew&) = delete;
-  Crew& operator=(const Crew&) = delete;
-
-  // Runs job(k) once for every k in 0..count-1 and returns when all have run. The job must not
-  // throw.
-  void run(std::size_t count, const std::function<void(std::size_t)>& job);
-  // Whether jobs are still shared with the helpers.
-  bool sharing() const { return !helpers_.empty() && !alone_; }
-
-  // Helpers for a crew on this machine: two less than its processors, at most `most`.
-  static int helpers_here(int most);
-
- private:
-  // Runs items of the job in hand while there are any left to take.
-  void take_items();
-  void serve();
-
-  std::vector<std::thread> helpers_;
-  WaitCount started_;   // jobs handed to the helpers
-  WaitCount finished_;  // items run, of every job
-  // The job in hand: its number (24 bits), its item count and its next item (20 bits each).
-  std::atomic<std::uint64_t> items_{0};
-  const std::function<void(std::size_t)>* job_ = nullptr;
-  std::atomic<bool> closing_{false};
-  StallWatch stalls_;
-  bool alone_ = false;
 };
 
 }  // namespace gs::runs
