@@ -151,7 +151,7 @@ std::size_t SharedScores::KeyHash::operator()(const ScoreKey& k) const {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SharedScores::SharedScores(int nnodes, int top) : n_(nnodes), top_(top), blocks_(nnodes) {
+SharedScores::SharedScores(int nnodes, int top) : n_(nnodes), top_(top) {
   const auto size = static_cast<std::size_t>(nnodes) + 1;
   slot_of_.assign(size, 0);
   where_.assign(size, 0);
@@ -280,9 +280,7 @@ void SharedScores::score(RunState& st, const Geometry& g, const PenaltyTable& pe
 
   products_.prepare(st, top_, penalty);
   ordered_value_.resize(order_.size());
-  ordered_line_.resize(order_.size());
   products_.multiply(key_.data(), order_.data(), order_.size(), head_.data(), ordered_value_.data());
-  for (std::size_t k = 0; k < order_.size(); ++k) ordered_line_[k] = score_line(ordered_value_[k]);
   for (std::size_t k = 0; k < order_.size(); ++k) value_[static_cast<std::size_t>(order_[k])] = ordered_value_[k];
   const double* value = value_.data();
   const int* slot_of = slot_of_.data();
@@ -306,10 +304,6 @@ int SharedScores::candidate(RunState& st, std::size_t k) {
   const auto at = st.cand.begin() + static_cast<std::ptrdiff_t>(k);
   if (!sorted_) std::nth_element(st.cand.begin(), at, st.cand.end());
   return *at;
-}
-
-void SharedScores::write_scores(TextOutput& out, RunState& st) {
-  blocks_.hand_over(out, order_, ordered_line_.data(), slot_of_.data(), st.z.data());
 }
 
 }  // namespace gs::runs

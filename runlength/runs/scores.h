@@ -16,7 +16,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runlength/runs/debug_blocks.h"
 #include "runlength/runs/penalty.h"
 #include "runlength/runs/simulation.h"
 #include "runlength/runs/state.h"
@@ -71,9 +70,8 @@ class SharedScores final : public Scoring {
   void score(RunState& st, const Geometry& g, const PenaltyTable& penalty) override;
   std::size_t candidates(RunState& st, bool listed) override;
   int candidate(RunState& st, std::size_t k) override;
-  void write_scores(TextOutput& out, RunState& st) override;
+  BlockScores shown(const RunState&) const override { return {live_, value_.data(), slot_of_.data()}; }
   void switched(const RunState& st, const Geometry& g, int n, int run, int nruna) override;
-  void finish_blocks() override { blocks_.wait(); }
 
   // The distinct keys of the class-A nodes.
   std::size_t keys() const { return live_.size(); }
@@ -103,14 +101,10 @@ class SharedScores final : public Scoring {
   std::unordered_map<ScoreKey, int, KeyHash> index_;
   bool sorted_ = false;  // st.cand in node order
 
-  // Scratch of a switch: the keys by increasing head, their scores and "debug.out" lines in that
-  // order.
+  // Scratch of a switch: the keys by increasing head and their scores in that order.
   KeyProducts products_;
   std::vector<int> order_, bucket_;
   std::vector<double> ordered_value_;
-  std::vector<ScoreLine> ordered_line_;
-  // The "debug.out" blocks, written while the next switch is scored.
-  DebugBlocks blocks_;
 };
 
 }  // namespace gs::runs
