@@ -26,8 +26,7 @@ void shared_tent(int len, int s, int top, int& out_len, int& out_s) {
 // formed once a switch. Each lane multiplies its own key's factors in its own order; the
 // independent lanes keep the multiplier busy. Measured on whole runs of runs (maxl 50): 2.1 times
 // as fast at 1,000 nodes and 1.75 times at 10,000 as four keys side by side over every length
-// (16 lanes rather than 4 add about 1.1 times at 10,000 nodes); without them the gain over the
-// per-node scoring at 1,000 nodes, on one thread, fell to about 3.
+// (16 lanes rather than 4 add about 1.1 times at 10,000 nodes).
 constexpr int kLanes = KeyProducts::kLanes;
 
 // The products of the lanes times the factors at l = 2..head, each lane's factor of class A and
