@@ -26,14 +26,8 @@ void shared_tent(int len, int s, int top, int& out_len, int& out_s) {
 // formed once a switch. Each lane multiplies its own key's factors in its own order; the
 // independent lanes keep the multiplier busy. Measured on whole runs of runs (maxl 50): 2.1 times
 // as fast at 1,000 nodes and 1.75 times at 10,000 as four keys side by side over every length
-// (16 lanes rather than 4 add about 1.1 times at 10,000 nodes); without them the gain over the
-// per-node scoring at 1,000 nodes, on one thread, fell to about 3.
+// (16 lanes rather than 4 add about 1.1 times at 10,000 nodes).
 constexpr int kLanes = KeyProducts::kLanes;
-
-// Helpers of the main thread in the scoring of a switch. Measured on runs at 10,000 nodes (one
-// realization): 0.86 s with five helpers, 1.09 s with three, 1.80 s with none; at 1,000 nodes,
-// where a switch has a few hundred keys, 0.03-0.04 s either way.
-constexpr int kMostHelpers = 5;
 
 // The products of the lanes times the factors at l = 2..head, each lane's factor of class A and
 // then of class B at each length. A tent lies in 0..l: where the table holds every difference
@@ -156,8 +150,7 @@ std::size_t SharedScores::KeyHash::operator()(const ScoreKey& k) const {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-SharedScores::SharedScores(int nnodes, int top)
-    : n_(nnodes), top_(top), crew_(Crew::helpers_here(kMostHelpers)), blocks_(nnodes) {
+SharedScores::SharedScores(int nnodes, int top) : n_(nnodes), top_(top) {
   const auto size = static_cast<std::size_t>(nnodes) + 1;
   slot_of_.assign(size, 0);
   where_.assign(size, 0);
@@ -285,19 +278,8 @@ void SharedScores::score(RunState& st, const Geometry& g, const PenaltyTable& pe
   for (int slot : live_) order_[bucket_[head_[slot]]++] = slot;
 
   products_.prepare(st, top_, penalty);
-  // Each block of keys is an item of the crew's job: its products and its lines. The blocks of
-  // the longest heads, the longest to multiply out, are taken first, so that the threads finish
-  // together.
-  const std::size_t blocks = (order_.size() + kLanes - 1) / kLanes;
   ordered_value_.resize(order_.size());
-  ordered_line_.resize(order_.size());
-  crew_.run(blocks, [&](std::size_t item) {
-    const std::size_t first = (blocks - 1 - item) * kLanes;
-    const std::size_t count = std::min<std::size_t>(kLanes, order_.size() - first);
-    double* value = ordered_value_.data() + first;
-    products_.multiply(key_.data(), order_.data() + first, count, head_.data(), value);
-    for (std::size_t k = 0; k < count; ++k) ordered_line_[first + k] = score_line(value[k]);
-  });
+  products_.multiply(key_.data(), order_.data(), order_.size(), head_.data(), ordered_value_.data());
   for (std::size_t k = 0; k < order_.size(); ++k) value_[static_cast<std::size_t>(order_[k])] = ordered_value_[k];
   const double* value = value_.data();
   const int* slot_of = slot_of_.data();
@@ -321,10 +303,6 @@ int SharedScores::candidate(RunState& st, std::size_t k) {
   const auto at = st.cand.begin() + static_cast<std::ptrdiff_t>(k);
   if (!sorted_) std::nth_element(st.cand.begin(), at, st.cand.end());
   return *at;
-}
-
-void SharedScores::write_scores(TextOutput& out, RunState& st) {
-  blocks_.hand_over(out, order_, ordered_line_.data(), slot_of_.data(), st.z.data());
 }
 
 }  // namespace gs::runs

@@ -5,6 +5,7 @@
 #include "common/columnfile.h"
 #include "common/format.h"
 #include "common/runfiles.h"
+#include "common/threads.h"
 #include "runlength/runs/histogram.h"
 #include "runlength/runs/scores.h"
 
@@ -80,7 +81,8 @@ void write_block(TextOutput& out, std::string_view label, const int* values, std
 
 Simulation::Simulation(Console& c, Parameters params, AcornState generator, VersionSettings v,
                        TextOutput debugging, TextOutput debug_file, TextOutput output_file,
-                       TextOutput expruns_file, RunState state, int rows, std::unique_ptr<Scoring> scores)
+                       TextOutput expruns_file, RunState state, int rows, std::unique_ptr<Scoring> scores,
+                       std::unique_ptr<DebugBlocks> blocks)
     : console(c),
       p(std::move(params)),
       rng(generator),
@@ -93,7 +95,8 @@ Simulation::Simulation(Console& c, Parameters params, AcornState generator, Vers
       report_count(nearest_int(static_cast<double>(p.nnodes) * static_cast<double>(p.thr))),
       st(std::move(state)),
       penalty(p.ww, p.aa, largest_difference(st)),
-      scoring(std::move(scores)) {}
+      scoring(std::move(scores)),
+      debug_blocks(std::move(blocks)) {}
 
 Simulation prepare(Console& console, const Parameters& p, const AcornState& rng, const VersionSettings& v) {
   // Nothing is created when an output would replace an input or another output of the run.
@@ -108,7 +111,11 @@ Simulation prepare(Console& console, const Parameters& p, const AcornState& rng,
   RunState st;
   st.allocate(p.nnodes, v.run_rows(p.nnodes));
   std::unique_ptr<Scoring> scores;
-  RunState::allocating([&] { scores = std::make_unique<SharedScores>(p.nnodes, 2 * h.maxl); });
+  std::unique_ptr<DebugBlocks> blocks;
+  RunState::allocating([&] {
+    scores = std::make_unique<SharedScores>(p.nnodes, 2 * h.maxl);
+    blocks = std::make_unique<DebugBlocks>(p.nnodes, writer_thread_allowed());
+  });
 
   const fmt::Free reading = fmt::Free().text(" Reading required histogram...");
   console.put(reading);
@@ -124,7 +131,7 @@ Simulation prepare(Console& console, const Parameters& p, const AcornState& rng,
   write_rows(expruns, st.reqa, st.reqb, 2 * h.maxl);
 
   return Simulation(console, p, rng, v, std::move(dbg), std::move(debug_out), std::move(output),
-                    std::move(expruns), std::move(st), h.maxl, std::move(scores));
+                    std::move(expruns), std::move(st), h.maxl, std::move(scores), std::move(blocks));
 }
 
 void announce_realization(Simulation& s, int number) {
@@ -209,7 +216,7 @@ void switch_one(Simulation& s, const Geometry& g, bool swapped) {
     s.dbg.line(fmt::Free().num(st.nrunb).str());
   }
 
-  scoring.write_scores(s.debug_out, st);
+  s.debug_blocks->hand_over(s.debug_out, scoring.shown(st), st.z.data());
   scoring.switched(st, g, node, run, nruna);
 }
 
@@ -227,7 +234,7 @@ void end_realization(Simulation& s) {
 }
 
 void finish(Simulation& s) {
-  s.scoring->finish_blocks();
+  s.debug_blocks->wait();
   s.output.close();
   s.dbg.close();
   s.expruns.close();

@@ -12,6 +12,7 @@
 #include "common/random.h"
 #include "common/run.h"
 #include "common/textoutput.h"
+#include "runlength/runs/debug_blocks.h"
 #include "runlength/runs/parameters.h"
 #include "runlength/runs/penalty.h"
 #include "runlength/runs/state.h"
@@ -32,8 +33,8 @@ class Geometry {
   virtual void update(RunState& st, int n) const = 0;
 };
 
-// The scores of a switch: PROB of the class-A nodes, the candidates of highest score, and the
-// "debug.out" block that shows them.
+// The scores of a switch: PROB of the class-A nodes, the candidates of highest score, and what
+// the "debug.out" block shows of them.
 class Scoring {
  public:
   virtual ~Scoring() = default;
@@ -44,13 +45,12 @@ class Scoring {
   virtual std::size_t candidates(RunState& st, bool listed) = 0;
   // The candidate of rank k (from 0) in node order.
   virtual int candidate(RunState& st, std::size_t k) = 0;
-  // The "debug.out" block after the switch: one line a node with its indicator and PROB.
-  virtual void write_scores(TextOutput& out, RunState& st) = 0;
+  // The scores that the "debug.out" block after the switch shows: every node's PROB (the node
+  // just switched keeps the score it was chosen with, the other class-B nodes show 0).
+  virtual BlockScores shown(const RunState& st) const = 0;
   // Node n has switched (update and indicator done): `run` is the number of the class-A run it
   // left and `nruna` the highest class-A number before the switch.
   virtual void switched(const RunState& st, const Geometry& g, int n, int run, int nruna) = 0;
-  // Waits until every "debug.out" block is written (a failure to write one is raised here).
-  virtual void finish_blocks() {}
 };
 
 // The settings in which the two versions differ: the version number, the first rows of the run
@@ -76,13 +76,18 @@ struct Simulation {
   RunState st;           // allocated, with the targets in place
   PenaltyTable penalty;  // tabulated for the differences these targets allow
   std::unique_ptr<Scoring> scoring;
+  // The writer of the "debug.out" blocks, perhaps on a thread of its own. It writes into
+  // debug_out until it is destroyed, so it is declared after debug_out: members are destroyed
+  // in the reverse order, so the writer has written every block handed over, and stopped,
+  // before debug_out's writer flushes and closes the file.
+  std::unique_ptr<DebugBlocks> debug_blocks;
   // Called after the scoring and after the update of every switch (tests check the state there).
   std::function<void(const RunState&)> after_scoring;
   std::function<void(const RunState&)> after_switch;
 
   Simulation(Console& c, Parameters params, AcornState generator, VersionSettings v, TextOutput debugging,
              TextOutput debug_file, TextOutput output_file, TextOutput expruns_file, RunState state,
-             int rows, std::unique_ptr<Scoring> scores);
+             int rows, std::unique_ptr<Scoring> scores, std::unique_ptr<DebugBlocks> blocks);
 };
 
 // The preparation of a run after the parameters: refuses outputs that would replace an input or

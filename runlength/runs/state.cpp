@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/failure.h"
+#include "runlength/runs/debug_blocks.h"
 
 namespace gs::runs {
 
@@ -38,8 +39,8 @@ MemoryPlan RunState::plan(int nodes, std::int64_t rows) {
       .add<int>(entries * 8)                   // reqa, cura, reqb, curb, z, pos, ind, cand
       .add<double>(entries)                    // prob
       .add<int>(entries * 2)                   // each node's score key and its place among its nodes
-      .add<int>(entries * 4);                  // each node's key and indicator in the two "debug.out"
-                                               // blocks on their way
+      .add<int>(entries * 2 * DebugBlocks::in_flight(nodes));  // each node's key and indicator in
+                                                               // the "debug.out" blocks on their way
   return plan;
 }
 

@@ -59,7 +59,7 @@ struct RunState {
   bool renewed = true;
 
   // The arrays of `nodes` nodes and `rows` rows of the run table, with the per-node arrays of
-  // the shared scores (scores.h).
+  // the shared scores (scores.h) and of the "debug.out" writer (debug_blocks.h).
   static MemoryPlan plan(int nodes, std::int64_t rows);
   // Allocates every array for `nodes` nodes and `rows` rows of the run table. Stops the run with
   // "Error in allocation" when the arrays together do not fit in the machine's memory, or when

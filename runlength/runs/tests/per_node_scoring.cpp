@@ -1,8 +1,8 @@
 #include "runlength/runs/tests/per_node_scoring.h"
 
 #include <algorithm>
+#include <numeric>
 
-#include "common/format.h"
 
 namespace gs::runs::testing {
 
@@ -57,6 +57,13 @@ std::vector<NodeShape> all_shapes(const RunState& st, const Geometry& g) {
 }
 
 void PerNodeScoring::score(RunState& st, const Geometry& g, const PenaltyTable& penalty) {
+  if (key_of_.size() != st.prob.size()) {
+    key_of_.resize(st.prob.size());
+    std::iota(key_of_.begin(), key_of_.end(), 0);
+    nodes_.assign(key_of_.begin() + 1, key_of_.end());
+  }
+  // The class-B nodes score 0.
+  std::fill(st.prob.begin(), st.prob.end(), 0.0);
   shapes_ = all_shapes(st, g);
   score_each(st, shapes_, top_, penalty, st.prob);
 }
@@ -79,10 +86,5 @@ std::size_t PerNodeScoring::candidates(RunState& st, bool) {
 }
 
 int PerNodeScoring::candidate(RunState& st, std::size_t k) { return st.cand[k]; }
-
-void PerNodeScoring::write_scores(TextOutput& out, RunState& st) {
-  for (int i = 1; i <= st.n; ++i) out.line(fmt::Free().num(st.z[i]).num(st.prob[i]).str());
-  std::fill(st.prob.begin(), st.prob.end(), 0.0);
-}
 
 }  // namespace gs::runs::testing

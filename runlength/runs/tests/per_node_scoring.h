@@ -1,6 +1,6 @@
 // The scoring of every class-A node on its own, as the simulation scored before the products were
 // shared: each node's shape found afresh before every switch, its product formed for it alone,
-// the candidates found by a pass over all nodes, and each "debug.out" line formatted for its node.
+// the candidates found by a pass over all nodes, and each node's own PROB shown in "debug.out".
 // It is the yardstick of the comparison tests and of the benchmark; the programs do not use it.
 #pragma once
 
@@ -26,12 +26,14 @@ class PerNodeScoring final : public Scoring {
   void score(RunState& st, const Geometry& g, const PenaltyTable& penalty) override;
   std::size_t candidates(RunState& st, bool listed) override;
   int candidate(RunState& st, std::size_t k) override;
-  void write_scores(TextOutput& out, RunState& st) override;
+  // Node i holds key i, its own PROB.
+  BlockScores shown(const RunState& st) const override { return {nodes_, st.prob.data(), key_of_.data()}; }
   void switched(const RunState&, const Geometry&, int, int, int) override {}
 
  private:
   int top_;
   std::vector<NodeShape> shapes_;
+  std::vector<int> nodes_, key_of_;  // 1..n, and 0..n
 };
 
 }  // namespace gs::runs::testing

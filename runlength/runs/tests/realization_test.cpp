@@ -250,8 +250,8 @@ TEST_P(RunsVersion, SameSeedSameFiles) {
   EXPECT_EQ(read_lines("expruns.out").size(), kExprunsHeaderLines + (1 + realizations) * lengths);
 }
 
-// A "debug.out" that takes nothing (the blocks are written on a thread of their own): the run
-// stops with the run-time failure of that file.
+// A "debug.out" that takes nothing (its blocks perhaps written on a thread of their own): the
+// run stops with the run-time failure of that file.
 TEST_P(RunsVersion, DebugOutThatCannotBeWrittenStopsTheRun) {
   const Version& v = GetParam();
   write("runs.par", parameters("0.4", 3000, 1, 0));

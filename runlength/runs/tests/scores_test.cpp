@@ -112,8 +112,8 @@ class SharedScoresInFolder : public gs::testing::InTempFolder {
   static std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 };
 
-// A long string whose runs persist, as in the benchmark: hundreds of distinct keys a switch, so
-// that the scoring of a switch is shared among threads.
+// A long string whose runs persist, as in the benchmark: hundreds of distinct keys a switch, in
+// many blocks of lanes.
 Case long_string_case(int version, int nnodes) {
   Case c = case_files(version);
   Parameters& p = c.p;
@@ -187,7 +187,7 @@ TEST_F(SharedScoresAgree, BeforeEverySwitchOfRandomRuns) {
   EXPECT_GT(passes, 20000);
 }
 
-// Likewise on long strings, whose switches have keys enough to be scored by several threads.
+// Likewise on long strings, whose switches have keys enough for many blocks of lanes.
 TEST_F(SharedScoresAgree, BeforeEverySwitchOfLongStrings) {
   for (const int version : {4, 5}) {
     const auto [passes, most_keys] = check(long_string_case(version, 800));
@@ -201,7 +201,7 @@ TEST_F(SharedScoresAgree, BeforeEverySwitchOfLongStrings) {
 TEST_F(SharedScoresInFolder, WholeRunsWriteTheSameBytes) {
   std::mt19937 gen(77);
   for (int trial = 0; trial < 18; ++trial) {
-    // The last two: long strings at level 0, scored by several threads.
+    // The last two: long strings at level 0, with many blocks of lanes.
     Case c = trial < 16 ? random_case(gen, trial % 2 == 0 ? 4 : 5) : long_string_case(trial % 2 == 0 ? 4 : 5, 800);
     c.p.idbg = trial < 16 ? trial / 2 % 4 : 0;
     std::string text[2];
@@ -217,7 +217,7 @@ TEST_F(SharedScoresInFolder, WholeRunsWriteTheSameBytes) {
         Simulation s = prepared(c, console);
         if (form == 1) s.scoring = std::make_unique<PerNodeScoring>(2 * s.maxl);
         realize(c, s);
-        s.scoring->finish_blocks();
+        s.debug_blocks->wait();
         s.output.close();
         s.dbg.close();
         s.expruns.close();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the end-to-end cases of runs and runs5 under tests/e2e/ (and the release-only cases
-under tests/e2e_memory/). The expected console and files of every run that reaches its
-realizations come from the independent model (runs_model.py); the others are the documented
-messages written out here.
+under tests/e2e_memory/), the runs of the shipped examples (examples/runs, examples/runs5) among
+them. The expected console and files of every run that reaches its realizations come from the
+independent model (runs_model.py); the others are the documented messages written out here.
 
 Usage: make_cases.py   (rewrites the case folders it knows, leaves others alone)
 """
@@ -16,6 +16,7 @@ import runs_model as m  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(HERE, '..', 'e2e')
 MEMORY = os.path.join(HERE, '..', 'e2e_memory')
+EXAMPLES = os.path.join(HERE, '..', '..', '..', '..', 'examples')
 
 DEFAULT_PAR = ''.join(line + '\n' for line in [
     '                  Parameters for runs',
@@ -78,7 +79,8 @@ def echoes(text, upto=10):
     return lines[:upto]
 
 
-def write_case(root, name, files_in, stdout, out=None, args=None, stdin=None, stderr=None, status=0):
+def write_case(root, name, files_in, stdout, out=None, args=None, stdin=None, stderr=None, status=0,
+               ignore=()):
     d = os.path.join(root, name)
     if os.path.exists(d):
         shutil.rmtree(d)
@@ -102,6 +104,9 @@ def write_case(root, name, files_in, stdout, out=None, args=None, stdin=None, st
     if status:
         with open(os.path.join(d, 'status'), 'w') as f:
             f.write('%d\n' % status)
+    if ignore:
+        with open(os.path.join(d, 'ignore'), 'w') as f:
+            f.write(''.join(name + '\n' for name in ignore))
     os.makedirs(os.path.join(d, 'out'))
     for fname, text in (out or {}).items():
         with open(os.path.join(d, 'out', fname), 'w') as f:
@@ -196,6 +201,51 @@ def common_cases(root, version):
                banner(version) + echoes(ok, 4) + ['ERROR in parameter file!'], args=['runs.par'], status=1)
 
 
+def realizable(version, par_text, hist_text):
+    """Whether a string of the run's length can meet the histogram's targets at every scored
+    length: the counts of runs of each exact length are whole and not negative, the two classes
+    fill the string, and their numbers of runs are at most one apart (equal on the circle), as on
+    any string."""
+    p = m.read_parameters(par_text)
+    n = p['nnodes']
+    lines = hist_text.split('\n')
+    nvari = int(lines[1].split()[0])
+    rows = [line.split() for line in lines[2 + nvari:] if line.split()]
+    top = 2 * len(rows)
+    req = [[0] * (top + 3) for _ in range(2)]
+    for row in rows:
+        length = int(m.f32(float(row[p['icoll'] - 1])))
+        for c, col in enumerate((p['icolwa'], p['icolwb'])):
+            req[c][length] = m.nint(m.f32(float(row[col - 1])) * n)
+    runs = []
+    for c in range(2):
+        at_least = [req[c][l] - req[c][l + 1] for l in range(1, top + 2)]  # runs of length >= l
+        exactly = [at_least[k] - at_least[k + 1] for k in range(top)]
+        if min(exactly) < 0 or req[c][top + 1] != 0:
+            return False
+        runs.append(at_least[0])
+    apart = abs(runs[0] - runs[1])
+    return req[0][1] + req[1][1] == n and (apart <= 1 if version == 4 else apart == 0)
+
+
+def example_case(root, version, program):
+    """The shipped example, examples/<program>/, as scripts/examples.sh runs it. Its targets must
+    be ones a string of its length can meet. "debug.out", a block of 300 lines after each of some
+    thousand switches, is left uncompared."""
+    folder = os.path.join(EXAMPLES, program)
+    par_text = open(os.path.join(folder, 'runs.par')).read()
+    hist_name = m.read_parameters(par_text)['hist']
+    hist_text = open(os.path.join(folder, hist_name)).read()
+    if not realizable(version, par_text, hist_text):
+        sys.exit('examples/%s: no string of its length meets its targets' % program)
+    console, files = m.simulate(version, par_text, hist_text)
+    del files['debug.out']
+    out = {fname: ''.join(line + '\n' for line in lines) for fname, lines in files.items()}
+    args = open(os.path.join(folder, 'args')).read().split()
+    write_case(root, 'shipped_example', {'runs.par': par_text, hist_name: hist_text}, console, out, args=args,
+               ignore=['debug.out'])
+
+
 def memory_case(root, version):
     """Arrays for the largest string a parameter can ask for cannot be had under a memory limit."""
     text = par(nnodes='2147483647')
@@ -239,6 +289,7 @@ def runs4_cases():
     # Run numbers pass the five rows of the table; the dump shows the rows in use.
     model_case(root, 4, 'run_table_grows', par(thr='0.8', nnodes='5', seed='1', idbg='2'),
                hist(['1 0.3 0.6']))
+    example_case(root, 4, 'runs')
     memory_case(os.path.join(MEMORY, 'runs'), 4.0)
 
 
@@ -271,6 +322,7 @@ def runs5_cases():
     for thr in ('0.5', '0.3', '1.0'):
         model_case(root, 5, 'schedule_threshold_' + thr, par(thr=thr, nnodes='20', nreal='1', idbg='1'),
                    hist(['1 0.4 0.4', '2 0.2 0.2']))
+    example_case(root, 5, 'runs5')
     memory_case(os.path.join(MEMORY, 'runs5'), 5.0)
 
 
