@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test three times: in the release build, in a gcc build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and in a clang build with those and clang's
-# stricter checks (unsigned wrap-around, lossy implicit conversions, pointer overflow). The clang
-# build also holds the libFuzzer targets of fuzz/: each then runs for a short smoke time
-# (FUZZ_SMOKE_SECONDS, 10 by default; 0 skips them) and any crash, sanitizer report, leak or
-# hang fails the run.
+# stricter checks (unsigned wrap-around, lossy implicit conversions, pointer overflow). The
+# end-to-end cases of the release build run a second time with OMP_NUM_THREADS=8, so that the
+# threads a user may ask for are shown to change no byte. A ThreadSanitizer build runs the tests
+# of the code that starts threads (the console, the sort, runs and runs5, tavimoranthel), with
+# OMP_NUM_THREADS=8. The clang build also holds the libFuzzer targets of fuzz/: each then runs
+# for a short smoke time (FUZZ_SMOKE_SECONDS, 10 by default; 0 skips them) and any crash,
+# sanitizer report, leak or hang fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -21,11 +24,15 @@ if ! command -v clang++ >/dev/null ||
   fi
 fi
 
-for preset in release sanitize clang-sanitize; do
+for preset in release sanitize clang-sanitize tsan; do
   echo "=== $preset build (at $SECONDS s) ==="
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = release ]; then
+    echo "=== release end-to-end cases with OMP_NUM_THREADS=8 (at $SECONDS s) ==="
+    OMP_NUM_THREADS=8 ctest --preset release -j "$jobs" -R '^e2e[.]'
+  fi
 done
 
 smoke=${FUZZ_SMOKE_SECONDS:-10}
