@@ -31,9 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/process.h"
 #include "common/testing/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -92,18 +91,16 @@ Outcome run(const std::string& program, const std::vector<std::string>& args, co
   } else {
     posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  const std::string path = programs_folder() + "/" + program;
-  std::vector<std::string> words{path};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  try {
+    pid = gs::testing::start_process(programs_folder() + "/" + program, args, actions);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << path << ": " << std::strerror(rc);
+  if (pid < 0) {
+    if (pipe_fds[0] >= 0 && out == Stream::pipe_one_line) close(pipe_fds[0]);
     return got;
   }
   if (out == Stream::pipe_one_line) {
@@ -115,8 +112,7 @@ Outcome run(const std::string& program, const std::vector<std::string>& args, co
     }
     close(pipe_fds[0]);
   }
-  int status = 0;
-  if (waitpid(pid, &status, 0) == pid) got.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  got.status = gs::testing::exit_status(pid);
   if (out == Stream::file) got.out = read_file(out_file);
   if (err != Stream::closed) got.err = read_file(err_file);
   return got;

@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/process.h"
 #include "common/testing/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,6 +25,8 @@ using std::chrono::milliseconds;
 
 const std::string kPrograms = GS_TEST_PROGRAMS;
 
+using gs::testing::exit_status;
+
 // Starts a program with standard input empty and the given standard output and error.
 pid_t start(const std::string& program, const std::vector<std::string>& args, int out_fd, int err_fd) {
   posix_spawn_file_actions_t actions;
@@ -33,23 +34,14 @@ pid_t start(const std::string& program, const std::vector<std::string>& args, in
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
-  const std::string path = kPrograms + "/" + program;
-  std::vector<std::string> words{path};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  try {
+    pid = gs::testing::start_process(kPrograms + "/" + program, args, actions);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) ADD_FAILURE() << "cannot start " << path << ": " << std::strerror(rc);
-  return rc == 0 ? pid : -1;
-}
-
-int exit_status(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return pid;
 }
 
 bool still_running(pid_t pid) {

@@ -82,6 +82,7 @@ class DebugBlocks {
     char text[3 + fmt::kNumberChars + 1];
     unsigned char length;
   };
+  static_assert(sizeof(Line::text) >= kLineCopy, "a line is copied kLineCopy characters at a time");
   struct Block {
     TextOutput* out = nullptr;  // null: the last block, which ends the writer
     std::vector<int> keys;
