@@ -11,6 +11,10 @@
 // background thread, which sleeps between flushes, writes what the ring holds every tenth of a
 // second. The program's thread writes the ring out itself when it is full, before a console read
 // and at the end of the run. Where no thread can be had, every hand-over is written at once.
+// Measured: tavimoranthel's benchmark run (1,250,000 console lines) takes as long as with the
+// whole console written at the end of the run (0.997, median of 30 paired runs), and tralvine's
+// example run 100 times in a row as long as before the channel (min 0.80, median 1.00 of 21
+// paired runs; bench/README.md).
 //
 // On a stream (a run in-process, as the tests run it) there is no thread: the lines reach the
 // stream when the ring is written out (full, before a console read, at the end).

@@ -237,8 +237,7 @@ char* f_general(char* field, double value, int w, int d);
 // (every writer of long records) is built without a branch on its layout. Writing the fields of
 // brixtol's files (10,000,000 each of F12.5 and F8.3 and 4,000,000 of I5 on its
 // benchmark) through the general forms alone makes its whole run 1.17 times as long (word forms
-// against general forms: min 0.64, median 0.85 of 11 paired runs), and it would miss its figure
-// of 3 times its plain parse.
+// against general forms: min 0.64, median 0.85 of 11 paired runs; bench/README.md).
 [[gnu::always_inline]] inline char* i_into(char* field, std::int64_t value, int w) {
   if (w >= 1 && w <= 8 && value >= 0 && value < static_cast<std::int64_t>(detail::kFieldPow10[w])) {
     detail::i_word(field, static_cast<std::uint64_t>(value), w);

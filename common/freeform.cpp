@@ -24,8 +24,8 @@ constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e
 // not lying halfway between two floats) one multiplication or division rounds correctly.
 // False when the value needs the general conversion. The data of a data file nearly always
 // take it: with every value converted by the general conversion instead, the reader benchmark
-// takes 1.9 times as long (new/without, min 0.45, median 0.52 of 9 paired runs), and the
-// reader would take about 0.55 times as long as NumPy's loadtxt, above its figure of 0.4.
+// takes 1.9 times as long (new/without, min 0.45, median 0.52 of 9 paired runs;
+// bench/README.md).
 template <class T>
 [[gnu::always_inline]] inline bool exact_value(std::uint64_t mantissa, int power, bool negative, T& value) {
   if (mantissa == 0) {
@@ -361,8 +361,7 @@ namespace {
 // A record of plain numbers is read in one pass; any other goes the general way. On the reader
 // benchmark (1,000,000 records of 5 values into single precision) the plain pass reads the
 // file in 0.57 times the general read's time (min 0.54, median 0.57 of 9 paired runs of the
-// whole process): without it the reader would take about 0.5 times as long as NumPy's loadtxt,
-// above its figure of 0.4.
+// whole process; bench/README.md).
 template <class T>
 ReadStatus read_record(TextInput& in, T* values, std::size_t n) {
   std::string_view line;

@@ -4,7 +4,7 @@
 // and an array filled once takes a few page faults instead of thousands. Only about speed: the
 // memory, its contents and what the program does are unchanged. It is used where a run
 // measurably gains by it, nowhere else (gavrinto2's node grid, the gridding's records and
-// tavimoranthel's node states, see their uses).
+// tavimoranthel's node states: their gains are stated at their uses and in bench/README.md).
 #pragma once
 
 #include <cstddef>

@@ -154,7 +154,7 @@ Pos partition_blocks(const Records<K, C, NC>& r, Pos i, Pos j, K t) {
 // is at least twice as long. Measured gain: 1,250,000 node numbers on 2,500,000 nodes sort in
 // 11.5 ms with 8 threads against 54.4 ms on one (numeric_bench, medians of 9); tavimoranthel's
 // benchmark run with OMP_NUM_THREADS=8 takes 1.22 times as long with its sort on one thread
-// (min 0.94, median 1.22 of 21 paired runs).
+// (min 0.94, median 1.22 of 21 paired runs; bench/README.md).
 constexpr Pos kSharedSection = Pos{1} << 14;
 // ... provided that the thread is left with a section at least this long to sort meanwhile: a
 // partition that splits off only a few keys (ties, orders that defeat the middle pivot) hands
@@ -239,8 +239,8 @@ void quicksort(const Records<K, C, NC>& r, const Pending<K>& start, int deep, Th
       Pos l;
       // Measured gain of the two shortcuts on a known bound: 1,250,000 node numbers of which
       // half share the smallest node (data outside the grid, node 0, are such a tie) sort in
-      // 66 ms with them and 12.4 s without (numeric_bench); half in the largest or a middle
-      // node likewise. Without them a gridding run on such data is quadratic.
+      // 66 ms with them and 12.4 s without (numeric_bench, bench/README.md); half in the
+      // largest or a middle node likewise. Without them a gridding run on such data is quadratic.
       if (bounds.has_hi && t == bounds.hi) {
         l = j;
       } else if (bounds.has_lo && t == bounds.lo) {
@@ -248,7 +248,8 @@ void quicksort(const Records<K, C, NC>& r, const Pending<K>& start, int deep, Th
         while (k <= j && a[k] <= t) ++k;
         l = k - 1;
       } else if (j - i >= kBlockedSection) {
-        // Measured gain of the block partition over the plain scan (numeric_bench, medians):
+        // Measured gain of the block partition over the plain scan (numeric_bench, medians;
+        // bench/README.md):
         // 10,000,000 random node numbers 1093 -> 718 ms; 1,250,000 half outside the grid
         // 75 -> 58 ms and 60 -> 49 ms.
         l = partition_blocks(r, i, j, t);

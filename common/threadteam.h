@@ -5,7 +5,8 @@
 // that is free takes the oldest one. The team is the calling thread and up to threads - 1
 // helpers (common/threads.h: a caller passes its thread_budget()), started for the job and
 // joined at its end. Which thread does which piece changes from run to run, so the job's result
-// must not depend on it.
+// must not depend on it. Its measured gain is stated with the sort that uses it
+// (common/sorting.cpp) and in bench/README.md.
 //
 // Built from the standard library alone: std::jthread helpers, and a std::counting_semaphore
 // that counts the pieces waiting to be taken, on which a free thread sleeps.

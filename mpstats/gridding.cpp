@@ -49,7 +49,7 @@ int column_index(float column) {
 // tavimoranthel's benchmark run (1,250,000 records) takes 1.26 times as long by default with
 // the records in plain vectors grown as they come (min 1.17, median 1.26 of 21 paired runs;
 // 1.31 with OMP_NUM_THREADS=8), and 1.05 times as long on large pages without the room
-// reserved (min 1.02, median 1.05).
+// reserved (min 1.02, median 1.05; bench/README.md).
 void reserve_records(const std::string& name, int nvar, DataRecords& records) {
   constexpr std::uintmax_t kMostReserved = std::uintmax_t{1} << 26;
   std::error_code error;
@@ -185,7 +185,7 @@ std::size_t sort_records(Console& console, std::span<std::int32_t> nodes, std::s
 void place_records(Console& console, std::span<std::int32_t> nodes, std::span<float> values, bool report_each,
                    ValueGrid& grid) {
   // On one thread: lorikavet's benchmark run (500,000 records in node order) is no faster with
-  // its sort shared by 8 threads (1.02, median of 15 paired runs).
+  // its sort shared by 8 threads (1.02, median of 15 paired runs; bench/README.md).
   const std::size_t first = sort_records(console, nodes, values);
   if (report_each) report_placed_records(console, nodes, values, first);
   const auto nodes_in_grid = static_cast<std::size_t>(grid.grid.node_count().value());

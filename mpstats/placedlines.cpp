@@ -32,7 +32,8 @@ struct Report {
 
   // Appends the lines "i first node value" of block b to `text`, each built in a local buffer and
   // appended in one piece. Built through fmt::Free instead, tavimoranthel's benchmark run
-  // (1,250,000 such lines) took 1.17 times as long (min 0.98, median 1.17 of 15 paired runs).
+  // (1,250,000 such lines) took 1.17 times as long (min 0.98, median 1.17 of 15 paired runs;
+  // bench/README.md).
   void append_block(std::string& text, std::size_t b) const {
     const std::size_t begin = first + b * kBlock;
     const std::size_t end = std::min(begin + kBlock, nodes.size());
@@ -143,7 +144,7 @@ void report_placed_records(Console& console, std::span<const std::int32_t> nodes
   if (threads > 1 && report.blocks() > 1) {
     // Measured gain: tavimoranthel's benchmark run (1,250,000 lines) with OMP_NUM_THREADS=8
     // takes 1.17 times as long with its lines built on this thread alone (min 1.02, median 1.17
-    // of 21 paired runs).
+    // of 21 paired runs; bench/README.md).
     report_on_threads(out, report, threads);
     return;
   }

@@ -9,7 +9,9 @@
 // may hold one of the n nearest. It takes each distance through the same single-precision
 // formula as the literal algorithm, which computes every distance and sorts them all, so the
 // two give the same three values bit for bit (the tests hold it to that algorithm,
-// minegrid/fennid/tests/literal_distances.h).
+// minegrid/fennid/tests/literal_distances.h). On the benchmark (1,000 holes, a 1,000 x 1,000
+// grid, n = 10) the literal algorithm takes 86 times as long (min 81, median 86 of 4 runs of
+// bench_fennid; bench/README.md).
 #pragma once
 
 #include <cmath>

@@ -85,8 +85,7 @@ void require_sound_axes(const GridDef& grid) {
 
 // The grid is visited once per datum in no order. On large pages the benchmark run (2,060,400
 // nodes, 1,000,000 data) takes 0.87 times as long as on ordinary pages (min 0.60, median 0.87
-// of 11 paired runs); on ordinary pages it would miss its figure of 1.5 times the reading of
-// its inputs.
+// of 11 paired runs; bench/README.md).
 using Nodes = LargePageVector<Node>;
 
 // The node array, sized nx*ny*nz (each at least 1). A grid of more nodes than a 32-bit count

@@ -36,8 +36,8 @@ inline void offer(const Offer& o) {
 // anywhere in a large grid, and its memory is fetched while the next records are read instead
 // of stalling every record. On the benchmark (2,060,400 nodes, 1,000,000 data) the whole run
 // takes 1.54 times as long when each offer is made at once (min 1.37, median 1.54 of 9 paired
-// runs), which would miss its figure of 1.5 times the reading of its inputs. flush() makes the
-// offers still waiting; the nodes then hold what offer() called at once would have left.
+// runs; bench/README.md). flush() makes the offers still waiting; the nodes then hold what
+// offer() called at once would have left.
 class DelayedOffers {
  public:
   void push(const Offer& o) {

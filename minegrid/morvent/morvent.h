@@ -38,7 +38,7 @@ inline void classify(float dh, float vol, float vol1, float vol2, Counts& counts
   // Written without branches: the values of a map vary from block to block, and a mispredicted
   // branch costs more than the few additions of zero. With the tests written as branches, the
   // benchmark run (13,800,000 blocks) takes 1.35 times as long (min 1.13, median 1.35 of 9
-  // paired runs) and misses its figure of 1.5 times the reading of the volume map (1.60).
+  // paired runs; bench/README.md).
   const bool classified = !(dh < 0.0f) & !(vol < 0.0f);
   counts.not_classified += !classified;
   const int category = (dh >= 5.0f) + (dh >= 10.0f);  // Inferred, Indicated, Measured

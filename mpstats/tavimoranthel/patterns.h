@@ -86,7 +86,7 @@ class ThresholdStates {
   std::vector<int> position_;
   // On large pages (a grid of 500 x 500 x 10 nodes fills six hundred small ones): the benchmark
   // run (bench/mpstats) takes 1.04 times as long with a plain vector (min 1.01, median 1.04 of
-  // 21 paired runs).
+  // 21 paired runs; bench/README.md).
   LargePageVector<std::uint8_t> states_;
 };
 

@@ -166,7 +166,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // writing). A failure of the file is raised where writing it in turn on this thread would
     // raise it, after the level lines, and before a failure of the counting. Measured gain:
     // by default the benchmark run (bench/mpstats) takes 1.11 times as long with the file
-    // written on this thread (min 0.98, median 1.11 of 21 paired runs).
+    // written on this thread (min 0.98, median 1.11 of 21 paired runs; bench/README.md).
     DebuggingFileWriter debugging(files, states);
     // The placed records' lines: a 40 MB console on the benchmark run.
     mpstats::report_placed_records(console, records.nodes, records.values, first, threads);

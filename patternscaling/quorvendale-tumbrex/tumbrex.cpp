@@ -103,7 +103,10 @@ std::vector<double> node_exponents(const Patterns& patterns, float nmp) {
 
 // The factor of class c for a pattern holding n of its nodes, at c*counts + n:
 // (target / previous)^exponent(n). The factor of a class depends only on that count, so one
-// power per (class, count) pair and iteration serves every pattern.
+// power per (class, count) pair and iteration serves every pattern: on the benchmark (4 classes,
+// a 3 x 3 template, 256,258 distinct patterns of a 1000 x 1000 image) the iterations run 9.3
+// times as fast as with one power per pattern and class (797 against 85.5 a second, medians of
+// 3; patternscaling_bench, bench/README.md).
 void class_factors(const std::vector<double>& targets, const std::vector<double>& previous,
                    const std::vector<double>& exponent, std::vector<double>& factor) {
   const std::size_t counts = exponent.size();

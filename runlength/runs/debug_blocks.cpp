@@ -75,7 +75,7 @@ void DebugBlocks::hand_over(TextOutput& out, const BlockScores& scores, const in
   }
   // The lines of the keys are made here and the nodes' lines from them by the writer: made by
   // the writer as well, they left it the slower of the two (runs at 10,000 nodes with "debug.out"
-  // on disk took 2.1-2.7 s against 1.5-1.7 s).
+  // on disk took 2.1-2.7 s against 1.5-1.7 s; bench/README.md).
   if (!free_.try_acquire()) {
     // Every block is on its way: the writer gets those it has not yet been given, and the main
     // thread sleeps until it has written some.
@@ -91,7 +91,8 @@ void DebugBlocks::hand_over(TextOutput& out, const BlockScores& scores, const in
   b.out = &out;
   b.keys.assign(scores.keys.begin(), scores.keys.end());
   // Made where the main thread alone writes, then copied in one piece: formatted straight into
-  // the block, whose memory the writer has just read, the lines took five times as long.
+  // the block, whose memory the writer has just read, the lines took five times as long
+  // (bench/README.md).
   make_lines(scores, lines_);
   b.lines.assign(lines_.begin(), lines_.end());
   const auto size = static_cast<std::size_t>(n_) + 1;

@@ -8,7 +8,7 @@
 // indicator, copied), and the writer makes exactly the lines that the main thread would have
 // made. With "debug.out" on disk, runs at 10,000 nodes takes 0.74 times as long as with the
 // blocks written by the main thread, runs 5.000 at 3,000 nodes 0.82 times (medians of 7 and 11
-// paired runs on 8 processors shared with other jobs; bench/runs/debug_out.sh).
+// paired runs on 8 processors shared with other jobs; bench/runs/debug_out.sh, bench/README.md).
 //
 // The writer is built from standard parts: a std::jthread and two semaphores, one counting the
 // blocks handed over and one the blocks free to be filled. A thread that waits sleeps on its

@@ -26,7 +26,7 @@ void shared_tent(int len, int s, int top, int& out_len, int& out_s) {
 // formed once a switch. Each lane multiplies its own key's factors in its own order; the
 // independent lanes keep the multiplier busy. Measured on whole runs of runs (maxl 50): 2.1 times
 // as fast at 1,000 nodes and 1.75 times at 10,000 as four keys side by side over every length
-// (16 lanes rather than 4 add about 1.1 times at 10,000 nodes).
+// (16 lanes rather than 4 add about 1.1 times at 10,000 nodes; bench/README.md).
 constexpr int kLanes = KeyProducts::kLanes;
 
 // The products of the lanes times the factors at l = 2..head, each lane's factor of class A and
@@ -34,7 +34,7 @@ constexpr int kLanes = KeyProducts::kLanes;
 // from a - l to a and from b - l to b, which it does unless the string has millions of nodes,
 // the factors are read from its entries without a check of each. Measured on runs at 10,000
 // nodes, one thread: the products of a realization take 1.19-1.40 s this way against 1.57 s
-// through the checked look-up.
+// through the checked look-up (bench/README.md).
 void multiply_changed(double* prod, int head, const std::int64_t* above, const std::int64_t* below,
                       const int* len_a, const int* s_a, const int* len_b, const int* s_b,
                       const PenaltyTable& penalty) {

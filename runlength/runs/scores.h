@@ -8,8 +8,8 @@
 // its product handed to every node that has the key. A node's key changes only when a run that it
 // belongs to or touches changes, so after a switch only the nodes of the runs that the switch
 // changed are looked at again. Whole runs on one thread, "debug.out" sent to /dev/null
-// (bench/runs/run.sh): runs 5.3 times as fast as with every node scored on its own at 1,000
-// nodes and 17.8 times at 10,000, runs 5.000 4.7 and 28.8 times.
+// (bench/runs/run.sh, bench/README.md): runs 5.3 times as fast as with every node scored on its
+// own at 1,000 nodes and 17.8 times at 10,000, runs 5.000 4.7 and 28.8 times.
 #pragma once
 
 #include <cstddef>

@@ -13,8 +13,7 @@ namespace gs::brixtol {
 // fill(p, k), which writes exactly `width` characters at p. The lines are laid out in blocks of
 // about 1 MB: one enlargement of the writer's buffer per block, and the file written in blocks
 // of that size. Line by line through the writer, the benchmark run takes 1.06 times as long
-// (min 0.74, median 1.06 of 15 paired runs), with brixtol at its figure of 3 times its plain
-// parse.
+// (min 0.74, median 1.06 of 15 paired runs; bench/README.md).
 template <class Fill>
 void write_fixed_lines(TextOutput& out, std::size_t count, std::size_t width, Fill fill) {
   const std::size_t per_block = std::max<std::size_t>(1, (std::size_t{1} << 20) / (width + 1));

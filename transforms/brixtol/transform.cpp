@@ -160,8 +160,7 @@ double table_score(std::span<const double> values, std::span<const float> scores
   if (values.back() > values.front()) {
     // From the row's own entry rather than by bisection of the whole block: the benchmark run
     // (blocks of up to 1,000,000 entries) takes 1.15 times as long with std::lower_bound over
-    // the block (min 0.89, median 1.15 of 11 paired runs), and would miss its figure of 3 times
-    // its plain parse.
+    // the block (min 0.89, median 1.15 of 11 paired runs; bench/README.md).
     j = count_below(values.data(), at, x);
   } else {
     j = static_cast<std::size_t>(bracket_index(values, 1, static_cast<int>(m), x));
@@ -266,8 +265,8 @@ void transform(Workspace& ws, std::span<const float> bounds) {
 
   // First variable: one block of all rows, sorted on the despiked values. The sorts here are
   // radix sorts of the values' keys: with std::sort of (key, row) pairs in their place the
-  // benchmark run takes 1.33 times as long (min 1.14, median 1.33 of 7 paired runs), and would
-  // miss its figure of 3 times its plain parse.
+  // benchmark run takes 1.33 times as long (min 1.14, median 1.33 of 7 paired runs;
+  // bench/README.md).
   for (std::size_t row = 0; row < n; ++row) {
     ws.keys[row] = sort_key(table_values[row]);
     ws.rows[row] = static_cast<std::uint32_t>(row);
