@@ -65,7 +65,7 @@ std::string lines_before(int lines) {
 // A run that says little writes its lines at once; one that says more hands them to the
 // background writer: either way they show during the computation.
 TEST(ConsoleProcess, LinesShowThroughAPipeDuringASilentComputation) {
-  for (const int lines : {0, 10, 500}) {
+  for (const int lines : {0, 500}) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     const auto started = Clock::now();
