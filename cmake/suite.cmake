@@ -33,6 +33,13 @@ function(gs_unit_test name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS} GTest::gtest GTest::gtest_main)
+  # GoogleTest's header, parsed once for a target of several files rather than once a file: it
+  # takes most of a small test file's compile time, and the test command builds every test four
+  # ways.
+  list(LENGTH P_SOURCES files)
+  if(files GREATER 2)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -51,7 +51,8 @@ TEST_F(ParameterFileRun, TypedAnswerIsCutAtTwenty) {
   write(std::string(20, 'a'), "STAR\n3\n");
   std::string console;
   int value = 0;
-  EXPECT_EQ(run40({}, std::string(20, 'a') + "bbbb\n", true, console, value), 0);
+  const std::string answer = std::string(20, 'a').append("bbbb\n");
+  EXPECT_EQ(run40({}, answer, true, console, value), 0);
   EXPECT_EQ(value, 3);
   EXPECT_EQ(console, " Which parameter file do you want to use?\n");
 }
