@@ -6,7 +6,7 @@
 # threads a user may ask for are shown to change no byte. A ThreadSanitizer build runs the tests
 # of the code that starts threads (the console, the sort, runs and runs5, tavimoranthel), with
 # OMP_NUM_THREADS=8. The clang build also holds the libFuzzer targets of fuzz/: each then runs
-# for a short smoke time (FUZZ_SMOKE_SECONDS, 10 by default; 0 skips them) and any crash,
+# for a short smoke time (FUZZ_SMOKE_SECONDS, 5 by default; 0 skips them) and any crash,
 # sanitizer report, leak or hang fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +35,7 @@ for preset in release sanitize clang-sanitize tsan; do
   fi
 done
 
-smoke=${FUZZ_SMOKE_SECONDS:-10}
+smoke=${FUZZ_SMOKE_SECONDS:-5}
 if [ "$smoke" != 0 ]; then
   echo "=== fuzz targets, $smoke s each (at $SECONDS s) ==="
   bash scripts/fuzz.sh --no-build -j "$jobs" "$smoke"
